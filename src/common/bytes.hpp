@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace stagegen {
+
+// The contents of a binary file, or of a file to be written, as raw bytes.
+using Byte = std::uint8_t;
+using ByteBuffer = std::vector<Byte>;
+using ByteSpan = std::span<const Byte>;
+
+}  // namespace stagegen

@@ -1,0 +1,245 @@
+#include "common/host_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "common/tool_error.hpp"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace stagegen {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens by host name: the wide API on Windows, where the narrow one would read
+// the name in the system code page.
+FileHandle openFile(const std::filesystem::path& path, const wchar_t* wideMode, const char* mode) {
+#ifdef _WIN32
+  (void)mode;
+  return FileHandle(_wfopen(path.c_str(), wideMode));
+#else
+  (void)wideMode;
+  return FileHandle(std::fopen(path.c_str(), mode));
+#endif
+}
+
+// What went wrong, for the user, from a C library error number.
+std::string describeError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "ファイルまたはフォルダーが見つかりません";
+    case EACCES:
+    case EPERM:
+      return "アクセスが拒否されました";
+    case EISDIR:
+      return "同じ名前のフォルダーがあります";
+    case ENOSPC:
+      return "ディスクの空き容量が足りません";
+    case EROFS:
+      return "読み取り専用の場所です";
+    case EMFILE:
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case EIO:
+      return "入出力エラーが発生しました";
+    default:
+      return "エラー番号 " + std::to_string(error);
+  }
+}
+
+std::uint32_t currentProcessId() {
+#ifdef _WIN32
+  return static_cast<std::uint32_t>(GetCurrentProcessId());
+#else
+  return static_cast<std::uint32_t>(getpid());
+#endif
+}
+
+// Writes the whole buffer and makes it durable before the rename publishes it.
+// Returns 0 or the error number of the first failure.
+int writeAndSync(std::FILE* file, ByteSpan contents) {
+  if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+    return errno != 0 ? errno : EIO;
+  }
+  if (std::fflush(file) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#ifdef _WIN32
+  if (_commit(_fileno(file)) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#else
+  if (fsync(fileno(file)) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#endif
+  return 0;
+}
+
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& path, unsigned attempt) {
+  std::filesystem::path temporary = path;
+  temporary += hostPath("." + std::to_string(currentProcessId()) + "-" + std::to_string(attempt) + ".tmp");
+  return temporary;
+}
+
+#ifdef _WIN32
+// Another program (a virus scanner, or the editor itself) may hold the old
+// result open for a moment; such a lock is waited out for a short, bounded time.
+bool isTransientLock(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+#endif
+
+// Gives the temporary file the result's name, replacing an existing result in
+// one step. Returns an empty string or the reason for the failure.
+std::string moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+#ifdef _WIN32
+  constexpr int attempts = 20;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    error = GetLastError();
+    if (!isTransientLock(error)) {
+      break;
+    }
+    Sleep(100);
+  }
+  if (isTransientLock(error)) {
+    return "ほかのプログラム（エディターなど）がファイルを開いたままです。閉じてからもう一度実行してください";
+  }
+  return "Windows エラー番号 " + std::to_string(error);
+#else
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    return describeError(errno);
+  }
+  return {};
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path hostPath(std::string_view utf8Name) {
+  std::u8string name;
+  name.reserve(utf8Name.size());
+  for (const char byte : utf8Name) {
+    name.push_back(static_cast<char8_t>(byte));
+  }
+  return std::filesystem::path(name);
+}
+
+std::string displayName(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  std::string text;
+  text.reserve(name.size());
+  for (const char8_t byte : name) {
+    text.push_back(static_cast<char>(byte));
+  }
+  return text;
+}
+
+std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return std::nullopt;
+  }
+  return readInputFile(path);
+}
+
+ByteBuffer readInputFile(const std::filesystem::path& path) {
+  const std::string name = displayName(path);
+  const auto cannotRead = [&name](const std::string& reason) {
+    return ToolError(ExitStatus::missingInput, name + ": 入力ファイルを読み込めません（" + reason + "）。");
+  };
+
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw ToolError(ExitStatus::missingInput, name + ": 入力ファイルが見つかりません。");
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    throw cannotRead("ファイルではなくフォルダーです");
+  }
+
+  errno = 0;
+  const FileHandle file = openFile(path, L"rb", "rb");
+  if (!file) {
+    throw cannotRead(describeError(errno));
+  }
+  ByteBuffer contents;
+  if (const auto size = std::filesystem::file_size(path, error); !error) {
+    contents.reserve(static_cast<std::size_t>(size));
+  }
+  constexpr std::size_t chunkSize = 1 << 16;
+  Byte chunk[chunkSize];
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, chunkSize, file.get());
+    contents.insert(contents.end(), chunk, chunk + got);
+    if (got < chunkSize) {
+      break;
+    }
+  }
+  if (std::ferror(file.get()) != 0) {
+    throw cannotRead(describeError(errno != 0 ? errno : EIO));
+  }
+  return contents;
+}
+
+void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents) {
+  const std::string name = displayName(path);
+  const auto cannotWrite = [&name](const std::string& reason) {
+    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
+  };
+
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw cannotWrite("同じ名前のフォルダーがあります");
+  }
+
+  // A fresh name, created exclusively, so that no other file is ever overwritten.
+  std::filesystem::path temporary;
+  FileHandle file;
+  for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
+    temporary = temporaryPathBeside(path, attempt);
+    errno = 0;
+    file = openFile(temporary, L"wbx", "wbx");
+    if (!file && errno != EEXIST) {
+      break;
+    }
+  }
+  if (!file) {
+    throw cannotWrite(describeError(errno != 0 ? errno : EEXIST));
+  }
+
+  int writeError = writeAndSync(file.get(), contents);
+  if (std::fclose(file.release()) != 0 && writeError == 0) {
+    writeError = errno != 0 ? errno : EIO;
+  }
+  std::string reason = writeError != 0 ? describeError(writeError) : moveIntoPlace(temporary, path);
+  if (!reason.empty()) {
+    std::filesystem::remove(temporary, error);
+    throw cannotWrite(reason);
+  }
+}
+
+}  // namespace stagegen

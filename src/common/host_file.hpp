@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/bytes.hpp"
+
+namespace stagegen {
+
+// File names are UTF-8 in the source and in messages. The host receives them
+// in its own form: unchanged on POSIX, UTF-16 through the wide API on Windows,
+// so the Japanese names work whatever the system code page.
+std::filesystem::path hostPath(std::string_view utf8Name);
+
+// The file's name (its last component) as UTF-8, for messages.
+std::string displayName(const std::filesystem::path& path);
+
+// The whole file. A missing or unreadable file, or a folder in its place, is a
+// ToolError with ExitStatus::missingInput.
+ByteBuffer readInputFile(const std::filesystem::path& path);
+
+// The whole file, or nothing when there is no file of that name. A file that
+// exists but cannot be read is an error as above.
+std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& path);
+
+// Replaces `path` with `contents` atomically: the bytes go to a temporary file
+// in the same folder, which then takes the result's name in one step. On any
+// failure the temporary file is removed, an earlier result is left as it was,
+// and a ToolError with ExitStatus::cannotWrite says why.
+void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents);
+
+}  // namespace stagegen

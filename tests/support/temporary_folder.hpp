@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bytes.hpp"
+
+namespace stagegen::testing {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+// Names are UTF-8, as the tools spell them.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const noexcept { return path_; }
+  std::filesystem::path pathOf(std::string_view name) const;
+
+  void write(std::string_view name, ByteSpan contents) const;
+  ByteBuffer read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+  // The names of all entries, sorted (UTF-8).
+  std::vector<std::string> entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The outcome of running a program.
+struct ProgramResult {
+  int exitStatus = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs `program` without arguments in `workingFolder`, capturing its output.
+ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder);
+
+}  // namespace stagegen::testing
