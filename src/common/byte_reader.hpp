@@ -20,6 +20,8 @@ namespace stagegen {
 class ByteReader {
  public:
   ByteReader(ByteSpan data, std::string fileName);
+  // The reader only views its data, which must outlive it.
+  ByteReader(ByteBuffer&& data, std::string fileName) = delete;
 
   std::uint8_t readUint8();
   std::int8_t readInt8();

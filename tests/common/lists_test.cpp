@@ -51,7 +51,8 @@ TEST(Lists, ElementsThatTheFileCannotHoldAreRefusedWithTheElementNamed) {
   } catch (const InputError& error) {
     EXPECT_NE(std::string(error.what()).find("値 1"), std::string::npos) << error.what();
   }
-  ByteReader hostile(ByteBuilder().i32(0x7FFFFFFF).i32(0).buffer(), "f");
+  const ByteBuffer hostileBytes = ByteBuilder().i32(0x7FFFFFFF).i32(0);
+  ByteReader hostile(hostileBytes, "f");
   EXPECT_THROW(resizedList(hostile, list, 4, "値", visitValue), InputError);
 }
 
