@@ -40,10 +40,7 @@ std::int32_t ByteReader::readInt32() {
                               static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 |
                               static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
   offset_ += 4;
-  // Two's complement from an unsigned value, without relying on how the host
-  // converts out-of-range values.
-  return value >= 0x80000000U ? static_cast<std::int32_t>(value - 0x80000000U) - 0x7FFFFFFF - 1
-                              : static_cast<std::int32_t>(value);
+  return int32FromBits(value);
 }
 
 void ByteReader::readBytes(std::span<Byte> destination) {
