@@ -28,9 +28,9 @@ std::int8_t ByteReader::readInt8() {
 
 std::int16_t ByteReader::readInt16() {
   require(2);
-  const auto value = static_cast<std::uint16_t>(data_[offset_] | data_[offset_ + 1] << 8);
+  const std::int32_t value = data_[offset_] | data_[offset_ + 1] << 8;
   offset_ += 2;
-  return static_cast<std::int16_t>(value >= 0x8000U ? static_cast<std::int32_t>(value) - 0x10000 : value);
+  return lowInt16(value);
 }
 
 std::int32_t ByteReader::readInt32() {
