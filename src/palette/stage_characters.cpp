@@ -1,0 +1,84 @@
+#include "palette/stage_characters.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "palette/palette_layout.hpp"
+#include "palette/variable_numbers.hpp"
+
+namespace stagegen {
+namespace {
+
+namespace layout = palette_layout;
+
+// Where on the page a stage's character stands, by its position (1 to 4) among
+// the page's stages: columns step by two and a half, rows alternate.
+std::int16_t pageColumn(int position) { return static_cast<std::int16_t>((5 * position - 1) / 2); }
+std::int16_t pageRow(int position) { return static_cast<std::int16_t>(((position - 1) % 2) * 16); }
+
+// Worlds 1 to 9 shift the character's variant by 0 to 8; world 10 by -1.
+std::int16_t variantShift(int worldIndex) { return static_cast<std::int16_t>((worldIndex + 1) % worldCount - 1); }
+
+std::int32_t countSum(const StageInfo& stage) {
+  std::int32_t sum = 0;
+  for (const std::int32_t count : stage.counts) {
+    sum = wrappingSum(sum, count);
+  }
+  return sum;
+}
+
+void stampStageCharacter(Character& character, const StageInfo& stage, int worldIndex, std::size_t indexInWorld) {
+  character.name = stage.name;
+  character.variantNumber = lowInt16(character.variantNumber + variantShift(worldIndex));
+
+  const int position = static_cast<int>(indexInWorld % layout::stagesPerPage) + 1;
+  auto& commands = character.flows[layout::placementFlow].commands;
+  commands[layout::positionCommand].payload->setInt16At(layout::columnOffset, pageColumn(position));
+  commands[layout::positionCommand].payload->setInt16At(layout::rowOffset, pageRow(position));
+  commands[layout::stageNumberCommand].payload->setInt32At(
+      layout::stageNumberOffset, wrappingSum(stage.stageNumber, layout::stageNumberDisplayBase));
+  commands[layout::countSumCommand].payload->setInt32At(layout::countSumOffset, countSum(stage));
+
+  auto& statistics = character.flows[layout::statisticsFlow].conditions;
+  statistics[0].variable = lowInt16(stageHitsVariable(stage.stageNumber));
+  statistics[1].variable = lowInt16(stageTimeVariable(stage.stageNumber));
+  character.flows[layout::markFlow].conditions[0].variable = lowInt16(stageHitsVariable(stage.stageNumber));
+}
+
+std::size_t alignedToBlock(std::size_t slot) {
+  return (slot + layout::worldBlockAlignment - 1) / layout::worldBlockAlignment * layout::worldBlockAlignment;
+}
+
+}  // namespace
+
+std::size_t requiredCharacterSlots(const StageInfoTable& table) {
+  std::size_t slot = layout::firstStageSlot;
+  for (const auto& stages : table.stagesByWorld) {
+    slot = alignedToBlock(slot + stages.size());
+  }
+  return std::max(slot, layout::filledSlotEnd);
+}
+
+WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter,
+                                     const Character& defaultCharacter, const StageInfoTable& table) {
+  auto& characters = stage.palette.characters.elements;
+  WorldFirstSlots worldFirstSlot{};
+  std::size_t slot = layout::firstStageSlot;
+  for (int world = 0; world < worldCount; ++world) {
+    worldFirstSlot[static_cast<std::size_t>(world)] = static_cast<std::int32_t>(slot);
+    const auto& stages = table.stagesByWorld[static_cast<std::size_t>(world)];
+    for (std::size_t index = 0; index < stages.size(); ++index, ++slot) {
+      characters[slot] = stageCharacter;
+      stampStageCharacter(characters[slot], stages[index], world, index);
+    }
+    for (const std::size_t blockEnd = alignedToBlock(slot); slot < blockEnd; ++slot) {
+      characters[slot] = defaultCharacter;
+    }
+  }
+  for (; slot < layout::filledSlotEnd; ++slot) {
+    characters[slot] = defaultCharacter;
+  }
+  return worldFirstSlot;
+}
+
+}  // namespace stagegen
