@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "stageinfo/stage_info.hpp"
+#include "worldmap/world_map.hpp"
+
+namespace stagegen {
+
+// The files of a world map run, beside the game's data (with the stage
+// information table).
+inline constexpr std::string_view templateWorldMapFileName = "WorldMap(生成用).dat";
+inline constexpr std::string_view stageEventFileName = "ステージイベント.dat";
+inline constexpr std::string_view resultWorldMapFileName = "WorldMap(生成結果).dat";
+
+// The number of events that appendStageEvents makes: one per stage and mode
+// that names it.
+std::size_t countStageEvents(const std::vector<MapStageInfo>& stages);
+
+// Appends to worldMap.events, for each stage in order, a copy of the template
+// for its normal mode and then one for its hard mode, each only when that mode
+// names the stage. An event is marked with the stage's position in the list
+// (from 4), its mode (1 normal, 3 hard), and in its first record with the
+// stage number, the mode's name and second text (and 1 for the hard mode).
+// The template must have a record whenever an event is made (std::logic_error
+// otherwise); the caller checks this against the input files.
+void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, const std::vector<MapStageInfo>& stages);
+
+// One run of the world map generator in `folder`: reads the template world
+// map, the stage event template and the stage information table, appends the
+// stages' events, and replaces the result file. Any failure is a ToolError
+// that names its file, thrown before the result file is touched.
+void runWorldMapGenerator(const std::filesystem::path& folder);
+
+}  // namespace stagegen
