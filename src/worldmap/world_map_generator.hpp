@@ -22,11 +22,12 @@ std::size_t countStageEvents(const std::vector<MapStageInfo>& stages);
 
 // Appends to worldMap.events, for each stage in order, a copy of the template
 // for its normal mode and then one for its hard mode, each only when that mode
-// names the stage. An event is marked with the stage's position in the list
-// (from 4), its mode (1 normal, 3 hard), and in its first record with the
-// stage number, the mode's name and second text (and 1 for the hard mode).
-// The template must have a record whenever an event is made (std::logic_error
-// otherwise); the caller checks this against the input files.
+// names the stage. Each copy gets values[1] = the stage's position in the list
+// + 4 and values[2] = 1 (normal) or 3 (hard); its first record gets the stage
+// number in values[3] and values[14], the mode's name and second text in text1
+// and text2, and in the hard mode 1 in values[9]. Everything else is the
+// template's. The template must have a record whenever an event is made
+// (std::logic_error otherwise); the caller checks this against its files.
 void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, const std::vector<MapStageInfo>& stages);
 
 // One run of the world map generator in `folder`: reads the template world
