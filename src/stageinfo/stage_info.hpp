@@ -3,9 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stagegen {
+
+// The table's file, beside the game's data; all three tools read it.
+inline constexpr std::string_view stageInfoFileName = "ステージ情報.csv";
 
 // Which play mode a palette generator is built for. It selects the columns of
 // the stage information table that are read and the name of the result file.

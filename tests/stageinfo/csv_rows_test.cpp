@@ -1,0 +1,136 @@
+#include "stageinfo/csv_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/tool_error.hpp"
+#include "support/byte_builder.hpp"
+#include "support/stage_info_fixtures.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::bytesOf;
+
+const std::string fileName = "ステージ情報.csv";
+
+// A row of 18 fields whose first field is `first`.
+std::string rowStartingWith(const std::string& first) { return first + std::string(17, ','); }
+
+TEST(CsvNumber, ReadsASignAndDecimalDigitsBetweenBlanks) {
+  struct Case {
+    std::string_view field;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {" \t ", 0},
+      {"0", 0},
+      {"12", 12},
+      {"007", 7},
+      {"-3", -3},
+      {"+3", 3},
+      {" 3", 3},
+      {"\t-3 ", -3},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"00000000000000000002147483647", INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseCsvNumber(c.field), c.value) << "\"" << c.field << "\"";
+  }
+}
+
+TEST(CsvNumber, RefusesAnythingElseAndValuesBeyond32Bits) {
+  for (const std::string_view field : {"1 2", "- 3", "-", "+", "+-3", "3a", "0x10", "1.5", "1e3", "\x82\x50",  // １
+                                       "\"3\"", "3\r", "2147483648", "-2147483649", "99999999999999999999999"}) {
+    EXPECT_EQ(parseCsvNumber(field), std::nullopt) << "\"" << field << "\"";
+  }
+}
+
+TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::vector<std::pair<int, std::string>> lineAndFirstField;
+  };
+  const std::string row1 = rowStartingWith("1");
+  const std::string row2 = rowStartingWith("2");
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"header without line feed", "a,b,c", {}},
+      {"header only", "a,b,c\n", {}},
+      {"header that looks like a row", row1 + "\n", {}},
+      {"rows", "h\n" + row1 + "\n" + row2 + "\n", {{2, "1"}, {3, "2"}}},
+      {"last row without line feed", "h\n" + row1 + "\n" + row2, {{2, "1"}, {3, "2"}}},
+      {"CRLF", "h\r\n" + row1 + "\r\n" + row2 + "\r\n", {{2, "1"}, {3, "2"}}},
+      {"CRLF, last row without line feed", "h\r\n" + row1 + "\r\n" + row2 + "\r", {{2, "1"}, {3, "2"}}},
+      {"blank lines counted but skipped", "h\n\n" + row1 + "\n\r\n\n" + row2 + "\n\n", {{3, "1"}, {6, "2"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, std::string>> got;
+    for (const CsvRow& row : splitCsvRows(bytesOf(c.contents), fileName)) {
+      got.emplace_back(row.line, row.fields[0]);
+    }
+    EXPECT_EQ(got, c.lineAndFirstField) << c.what;
+  }
+}
+
+TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored) {
+  std::array<std::string, 18> fields;
+  fields[0] = " 5 ";
+  fields[2] = "\"\x95\x5C\"";  // "表", whose second byte is a backslash
+  fields[3] = "a\rb";          // a carriage return inside a line is text
+  fields[10] = "\"";
+  fields[17] = "last";
+  const std::string line = testing::csvLine(fields) + ",extra,\"more\"";
+  const std::vector<CsvRow> rows = splitCsvRows(bytesOf(testing::stageInfoCsv({line})), fileName);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].fields, fields);
+}
+
+TEST(CsvRows, AShortRowIsAnErrorNamingItsLine) {
+  const std::string contents = "h\n" + rowStartingWith("1") + "\n\n1,2,3\n" + rowStartingWith("2") + "\n";
+  try {
+    (void)splitCsvRows(bytesOf(contents), fileName);
+    FAIL();
+  } catch (const InputError& error) {
+    EXPECT_EQ(error.status(), ExitStatus::malformedInput);
+    EXPECT_STREQ(error.what(), "ステージ情報.csv:4: 列が 18 個必要ですが、3 個しかありません。");
+  }
+  // A line of blanks is not a blank line.
+  EXPECT_THROW((void)splitCsvRows(bytesOf("h\n \n"), fileName), InputError);
+}
+
+TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
+  std::array<std::string, 18> fields;
+  fields[0] = "x";
+  fields[6] = "1 2";
+  fields[14] = "-";
+  fields[2] = std::string(100, 'n');
+  fields[11] = std::string("a\0b", 3);
+  const std::vector<CsvRow> rows =
+      splitCsvRows(bytesOf(testing::stageInfoCsv({"", testing::csvLine(fields)})), fileName);
+  ASSERT_EQ(rows.size(), 1U);
+  const auto messageOf = [](auto read) {
+    try {
+      read();
+    } catch (const InputError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  const CsvRow& row = rows[0];
+  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 1, fileName); }),
+            "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください。");
+  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0), 0U);
+  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0), 0U);
+  EXPECT_EQ(messageOf([&] { (void)csvText(row, 3, 99, fileName); }),
+            "ステージ情報.csv:3:3: ノーマルのステージ名が長すぎます（100 バイト、最大 99 バイト）。");
+  EXPECT_EQ(messageOf([&] { (void)csvText(row, 12, 99, fileName); }),
+            "ステージ情報.csv:3:12: ハードの補足テキストに 0 のバイトが含まれています。");
+  EXPECT_EQ(csvText(row, 3, 100, fileName), fields[2]);
+  EXPECT_EQ(csvNumber(row, 2, fileName), 0);
+}
+
+}  // namespace
+}  // namespace stagegen

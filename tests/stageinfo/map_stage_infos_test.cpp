@@ -1,0 +1,90 @@
+#include "stageinfo/map_stage_infos.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/tool_error.hpp"
+#include "support/byte_builder.hpp"
+#include "support/stage_info_fixtures.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::bytesOf;
+using testing::csvLine;
+using testing::StageRow;
+using testing::stageInfoCsv;
+using testing::stageRowFields;
+
+const std::string fileName = "ステージ情報.csv";
+const std::string forest = "\x90\x58";        // 森
+const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
+
+std::vector<MapStageInfo> read(const std::vector<std::string>& lines, std::string_view lineEnd = "\n") {
+  return readMapStageInfos(bytesOf(stageInfoCsv(lines, lineEnd)), fileName);
+}
+
+TEST(MapStageInfos, NoTableOrOnlyAHeaderHasNoStages) {
+  EXPECT_TRUE(readMapStageInfos({}, fileName).empty());
+  EXPECT_TRUE(read({}).empty());
+}
+
+TEST(MapStageInfos, KeepsStagesNamedInEitherModeWithBothModesTexts) {
+  const std::vector<std::string> lines = {
+      csvLine(StageRow{1, 1, forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, cave, "hard", {}}),
+      csvLine(StageRow{2, 1, "", "unused note", {}, "", "unused", {}}),  // named in neither mode
+      csvLine(StageRow{3, 2, "", "", {}, cave, "", {}}),
+      csvLine(StageRow{-4, 10, forest, "", {}, "", "note of a mode without the stage", {}}),
+  };
+  const std::vector<MapStageInfo> expected = {
+      {1, forest, "\"quoted\"", cave, "hard"},
+      {3, "", "", cave, ""},
+      {-4, forest, "", "", "note of a mode without the stage"},
+  };
+  EXPECT_EQ(read(lines, "\n"), expected);
+  EXPECT_EQ(read(lines, "\r\n"), expected);
+}
+
+TEST(MapStageInfos, TextsOfNineHundredNinetyNineBytesAreTakenAndLongerOnesRefused) {
+  for (const int column : {3, 4, 11, 12}) {
+    std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, "n", "", {}, "", "", {}});
+    fields[static_cast<std::size_t>(column - 1)] = std::string(999, 't');
+    EXPECT_EQ(read({csvLine(fields)}).size(), 1U) << column;
+    fields[static_cast<std::size_t>(column - 1)] = std::string(1000, 't');
+    try {
+      (void)read({csvLine(fields)});
+      ADD_FAILURE() << column;
+    } catch (const InputError& error) {
+      const std::string start = "ステージ情報.csv:2:" + std::to_string(column) + ": ";
+      EXPECT_EQ(std::string(error.what()).rfind(start, 0), 0U) << error.what();
+      EXPECT_NE(std::string(error.what()).find("最大 999 バイト"), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
+  std::array<std::string, 18> fields = stageRowFields(StageRow{5, 1, "n", "", {}, "", "", {}});
+  fields[1] = "world eleven";
+  for (std::size_t column = 5; column <= 10; ++column) {
+    fields[column - 1] = "1 2";
+  }
+  for (std::size_t column = 13; column <= 18; ++column) {
+    fields[column - 1] = "x";
+  }
+  const std::vector<MapStageInfo> expected = {{5, "n", "", "", ""}};
+  EXPECT_EQ(read({csvLine(fields)}), expected);
+
+  fields[0] = "5-";
+  try {
+    (void)read({"", csvLine(fields)});
+    FAIL();
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << error.what();
+  }
+}
+
+TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) {
+  EXPECT_THROW((void)read({",,,,"}), InputError);
+}
+
+}  // namespace
+}  // namespace stagegen

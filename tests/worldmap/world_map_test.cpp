@@ -1,0 +1,163 @@
+#include "worldmap/world_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/tool_error.hpp"
+#include "support/byte_builder.hpp"
+#include "support/world_map_fixtures.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::ByteBuilder;
+using testing::exampleStageEventTemplate;
+using testing::exampleTemplateWorldMap;
+using testing::stageEventFixtureBytes;
+using testing::worldMapFixtureBytes;
+
+const std::string mapFile = "WorldMap(生成用).dat";
+const std::string eventFile = "ステージイベント.dat";
+
+template <class Record>
+ByteBuffer written(void (*write)(ByteWriter&, const Record&), const Record& record) {
+  ByteWriter writer;
+  write(writer, record);
+  return writer.take();
+}
+
+TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
+  WorldMap worldMap;
+  worldMap.header = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -11};
+  worldMap.headerValue = 12;
+  const ByteBuffer emptyMap = ByteBuilder()
+                                  .i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(7).i32(8).i32(9).i32(10).i32(-11)
+                                  .i32(1)    // headerText: count 1, no bytes
+                                  .i32(12)   // headerValue
+                                  .i32(0).i32(0).i32(0).i32(0);  // four empty lists
+  ASSERT_EQ(emptyMap.size(), 68U);
+  EXPECT_EQ(worldMapFileBytes(worldMap), emptyMap);
+  EXPECT_EQ(readWorldMapFile(emptyMap, mapFile), worldMap);
+
+  EXPECT_EQ(written(writeWorldMapRecord, WorldMapRecord{{1, 2, 3, 4, 5}, "", 6}),
+            ByteBuilder().i32(1).i32(2).i32(3).i32(4).i32(5).i32(1).i32(6).buffer());
+  EXPECT_EQ(written(writeStageEvent, StageEvent{{1, 2, 3, 4}, "", {}}),
+            ByteBuilder().i32(1).i32(2).i32(3).i32(4).i32(1).i32(0).buffer());
+  ByteBuilder emptyRecord;
+  for (int k = 0; k < 16; ++k) {
+    emptyRecord.i32(k);
+  }
+  emptyRecord.i32(1).i32(1);
+  ASSERT_EQ(emptyRecord.size(), 72U);
+  StageEventRecord record;
+  for (int k = 0; k < 16; ++k) {
+    record.values[static_cast<std::size_t>(k)] = k;
+  }
+  EXPECT_EQ(written(writeStageEventRecord, record), emptyRecord.buffer());
+}
+
+TEST(WorldMapFormat, TextsAreStoredWithTheirCountAndOneZero) {
+  const std::string name = "\x95\x5C\x8E\xA6";  // 表示
+  const StageEventRecord record{{}, name, "ab"};
+  const ByteBuffer expected = ByteBuilder().fill(64).i32(5).bytes(name).u8(0).i32(3).bytes("ab").u8(0);
+  EXPECT_EQ(written(writeStageEventRecord, record), expected);
+  ByteReader reader(expected, eventFile);
+  EXPECT_EQ(readStageEventRecord(reader), record);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+// Stored forms that a file may hold but the tools never write, and what they
+// come back as.
+TEST(WorldMapFormat, IrregularCountsAreReadAndWrittenBackInTheRegularForm) {
+  struct Case {
+    const char* what;
+    ByteBuffer stored;
+    StageEvent read;
+    ByteBuffer rewritten;
+  };
+  const auto head = [] { return ByteBuilder().i32(1).i32(2).i32(3).i32(4); };
+  const Case cases[] = {
+      {"text count 0", head().i32(0).i32(0), StageEvent{{1, 2, 3, 4}, "", {}}, head().i32(1).i32(0)},
+      {"negative text count", head().i32(-7).i32(0), StageEvent{{1, 2, 3, 4}, "", {}}, head().i32(1).i32(0)},
+      {"text without a zero", head().i32(2).bytes("ab").i32(0), StageEvent{{1, 2, 3, 4}, "ab", {}},
+       head().i32(3).bytes("ab").u8(0).i32(0)},
+      {"bytes after an early zero", head().i32(6).bytes("ab").u8(0).bytes("cd").u8(0).i32(0),
+       StageEvent{{1, 2, 3, 4}, "ab", {}}, head().i32(3).bytes("ab").u8(0).i32(0)},
+      {"negative record count", head().i32(1).i32(-1), StageEvent{{1, 2, 3, 4}, "", {}}, head().i32(1).i32(0)},
+  };
+  for (const Case& c : cases) {
+    const StageEvent event = readStageEventFile(c.stored, eventFile);
+    EXPECT_EQ(event, c.read) << c.what;
+    EXPECT_EQ(written(writeStageEvent, event), c.rewritten) << c.what;
+  }
+}
+
+TEST(WorldMapFormat, AWellFormedFileComesBackByteForByte) {
+  const WorldMap worldMap = exampleTemplateWorldMap();
+  const ByteBuffer stored = worldMapFixtureBytes(worldMap);
+  EXPECT_EQ(readWorldMapFile(stored, mapFile), worldMap);
+  EXPECT_EQ(worldMapFileBytes(readWorldMapFile(stored, mapFile)), stored);
+
+  const StageEvent event = exampleStageEventTemplate();
+  const ByteBuffer storedEvent = stageEventFixtureBytes(event);
+  EXPECT_EQ(readStageEventFile(storedEvent, eventFile), event);
+  EXPECT_EQ(written(writeStageEvent, event), storedEvent);
+}
+
+TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
+  const ByteBuffer map = worldMapFixtureBytes(exampleTemplateWorldMap());
+  for (std::size_t size = 0; size < map.size(); ++size) {
+    try {
+      (void)readWorldMapFile(ByteSpan(map).first(size), mapFile);
+      ADD_FAILURE() << "world map cut at " << size;
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.file(), mapFile);
+    }
+  }
+  const ByteBuffer event = stageEventFixtureBytes(exampleStageEventTemplate());
+  for (std::size_t size = 0; size < event.size(); ++size) {
+    EXPECT_THROW((void)readStageEventFile(ByteSpan(event).first(size), eventFile), InputError) << size;
+  }
+}
+
+TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
+  WorldMap worldMap = exampleTemplateWorldMap();
+  const ByteBuffer stored = worldMapFixtureBytes(worldMap);
+  // Cut inside the count of text2 of the second record of the second event,
+  // the last field before the second event list (whose count takes 4 bytes).
+  ASSERT_EQ(worldMap.events.size(), 2U);
+  ASSERT_EQ(worldMap.events[1].records.size(), 2U);
+  worldMap.events2.clear();
+  const std::size_t cut = worldMapFixtureBytes(worldMap).size() - 4 - 4 + 2;
+  try {
+    (void)readWorldMapFile(ByteSpan(stored).first(cut), mapFile);
+    FAIL();
+  } catch (const InputError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind(mapFile + ": ", 0), 0U) << message;
+    EXPECT_NE(message.find("イベント 1、イベントレコード 1 の読み込み中"), std::string::npos) << message;
+  }
+}
+
+TEST(WorldMapFormat, ACountBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
+  const ByteBuffer stored = ByteBuilder().fill(44).i32(1).i32(0).i32(INT32_MAX).fill(40);
+  EXPECT_THROW((void)readWorldMapFile(stored, mapFile), InputError);
+  const ByteBuffer storedEvent = ByteBuilder().fill(16).i32(1).i32(2).fill(72 + 71);
+  EXPECT_THROW((void)readStageEventFile(storedEvent, eventFile), InputError);
+}
+
+TEST(WorldMapFormat, BytesAfterTheRecordAreAnErrorSinceTheyWouldBeLost) {
+  ByteBuilder map;
+  map.bytes(worldMapFixtureBytes(WorldMap{})).u8(0);
+  try {
+    (void)readWorldMapFile(map.buffer(), mapFile);
+    FAIL();
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(mapFile + ": 68 バイト目: ", 0), 0U) << error.what();
+  }
+  ByteBuilder event;
+  event.bytes(stageEventFixtureBytes(StageEvent{})).i32(0);
+  EXPECT_THROW((void)readStageEventFile(event.buffer(), eventFile), InputError);
+}
+
+}  // namespace
+}  // namespace stagegen

@@ -1,0 +1,139 @@
+// The worldmapgen program as a user runs it: in a folder, without arguments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "support/byte_builder.hpp"
+#include "support/stage_info_fixtures.hpp"
+#include "support/temporary_folder.hpp"
+#include "support/world_map_fixtures.hpp"
+#include "worldmap/world_map_generator.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::ByteBuilder;
+using testing::bytesOf;
+using testing::csvLine;
+using testing::exampleStageEventTemplate;
+using testing::exampleTemplateWorldMap;
+using testing::ProgramResult;
+using testing::runProgram;
+using testing::StageRow;
+using testing::stageEventFixtureBytes;
+using testing::stageInfoCsv;
+using testing::TemporaryFolder;
+using testing::worldMapFixtureBytes;
+
+const std::filesystem::path worldmapgen = WORLDMAPGEN_PATH;
+
+const char* const templateMap = "WorldMap(生成用).dat";
+const char* const stageEvent = "ステージイベント.dat";
+const char* const stageTable = "ステージ情報.csv";
+const char* const result = "WorldMap(生成結果).dat";
+
+const std::string forest = "\x90\x58";  // 森
+
+// A folder with all three inputs: one stage in the normal mode.
+void writeInputs(const TemporaryFolder& folder) {
+  folder.write(templateMap, worldMapFixtureBytes(exampleTemplateWorldMap()));
+  folder.write(stageEvent, stageEventFixtureBytes(exampleStageEventTemplate()));
+  folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, forest, "", {}, "", "", {}})})));
+}
+
+ByteBuffer truncated(ByteBuffer bytes) {
+  bytes.pop_back();
+  return bytes;
+}
+
+TEST(Worldmapgen, WritesTheResultSilentlyAndEndsWithStatusZero) {
+  const TemporaryFolder folder;
+  writeInputs(folder);
+  const ProgramResult run = runProgram(worldmapgen, folder.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "");
+
+  WorldMap expected = exampleTemplateWorldMap();
+  appendStageEvents(expected, exampleStageEventTemplate(), {MapStageInfo{7, forest, "", "", ""}});
+  EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
+}
+
+TEST(Worldmapgen, AFailureIsOneMessageNamingTheFileAndLeavesTheResultAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(const TemporaryFolder&)> spoil;
+    int exitStatus;
+    std::string messageStart;
+  };
+  const Case cases[] = {
+      {"missing template", [](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(templateMap)); }, 66,
+       "WorldMap(生成用).dat: 入力ファイルが見つかりません"},
+      {"template is a folder",
+       [](const TemporaryFolder& f) {
+         std::filesystem::remove(f.pathOf(templateMap));
+         std::filesystem::create_directory(f.pathOf(templateMap));
+       },
+       66, "WorldMap(生成用).dat: "},
+      {"truncated template",
+       [](const TemporaryFolder& f) { f.write(templateMap, truncated(f.read(templateMap))); }, 65,
+       "WorldMap(生成用).dat: "},
+      {"bytes after the template",
+       [](const TemporaryFolder& f) { f.write(templateMap, ByteBuilder().bytes(f.read(templateMap)).u8(0).buffer()); }, 65,
+       "WorldMap(生成用).dat: "},
+      {"truncated stage event file",
+       [](const TemporaryFolder& f) { f.write(stageEvent, truncated(f.read(stageEvent))); }, 65,
+       "ステージイベント.dat: "},
+      {"missing stage event file", [](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(stageEvent)); },
+       66, "ステージイベント.dat: 入力ファイルが見つかりません"},
+      {"stage event without records",
+       [](const TemporaryFolder& f) { f.write(stageEvent, stageEventFixtureBytes(StageEvent{})); }, 65,
+       "ステージイベント.dat: イベントレコードが 1 つもありません"},
+      {"short table row", [](const TemporaryFolder& f) { f.write(stageTable, bytesOf("header\n\n1,1,a,,0\n")); }, 65,
+       "ステージ情報.csv:3: 列が 18 個必要ですが、5 個しかありません。"},
+      {"malformed stage number",
+       [](const TemporaryFolder& f) {
+         f.write(stageTable, bytesOf(stageInfoCsv({"-3-" + csvLine(StageRow{7, 1, "a", "", {}, "", "", {}})})));
+       },
+       65, "ステージ情報.csv:2:1: ステージ番号は"},
+      {"result path is a folder",
+       [](const TemporaryFolder& f) {
+         std::filesystem::remove(f.pathOf(result));
+         std::filesystem::create_directory(f.pathOf(result));
+       },
+       73, "WorldMap(生成結果).dat: 結果ファイルを書き込めません"},
+  };
+  const ByteBuffer earlierResult = bytesOf("an earlier result");
+  for (const Case& c : cases) {
+    const TemporaryFolder folder;
+    writeInputs(folder);
+    folder.write(result, earlierResult);
+    c.spoil(folder);
+    const std::vector<std::string> entriesBefore = folder.entries();
+    const bool resultIsAFile = std::filesystem::is_regular_file(folder.pathOf(result));
+
+    const ProgramResult run = runProgram(worldmapgen, folder.path());
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.what << ": " << run.standardError;
+    EXPECT_EQ(run.standardError.rfind(c.messageStart, 0), 0U) << c.what << ": " << run.standardError;
+    EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << c.what << ": " << run.standardError;
+    EXPECT_EQ(run.standardOutput, "") << c.what;
+    EXPECT_EQ(folder.entries(), entriesBefore) << c.what;
+    if (resultIsAFile) {
+      EXPECT_EQ(folder.read(result), earlierResult) << c.what;
+    }
+  }
+}
+
+TEST(Worldmapgen, AFailureCreatesNoResultWhereThereWasNone) {
+  const TemporaryFolder folder;
+  writeInputs(folder);
+  folder.write(stageTable, bytesOf("header\n1,1\n"));
+  const ProgramResult run = runProgram(worldmapgen, folder.path());
+  EXPECT_EQ(run.exitStatus, 65) << run.standardError;
+  EXPECT_FALSE(folder.exists(result));
+}
+
+}  // namespace
+}  // namespace stagegen
