@@ -61,12 +61,6 @@ void visitWorldMap(Io& io, Map& worldMap) {
   resizedList(io, worldMap.events2, storedStageEventSize, "第 2 イベント", eventElement);
 }
 
-void requireEnd(const ByteReader& reader) {
-  if (!reader.atEnd()) {
-    reader.fail("データの後に、読み込まれないバイトが " + std::to_string(reader.remaining()) + " バイトあります。");
-  }
-}
-
 }  // namespace
 
 StageEventRecord readStageEventRecord(ByteReader& reader) {
@@ -105,16 +99,12 @@ void writeWorldMap(ByteWriter& writer, const WorldMap& worldMap) { visitWorldMap
 
 WorldMap readWorldMapFile(ByteSpan contents, const std::string& fileName) {
   ByteReader reader(contents, fileName);
-  WorldMap worldMap = readWorldMap(reader);
-  requireEnd(reader);
-  return worldMap;
+  return readWorldMap(reader);
 }
 
 StageEvent readStageEventFile(ByteSpan contents, const std::string& fileName) {
   ByteReader reader(contents, fileName);
-  StageEvent event = readStageEvent(reader);
-  requireEnd(reader);
-  return event;
+  return readStageEvent(reader);
 }
 
 ByteBuffer worldMapFileBytes(const WorldMap& worldMap) {

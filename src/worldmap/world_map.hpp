@@ -69,8 +69,8 @@ void writeWorldMapRecord(ByteWriter& writer, const WorldMapRecord& record);
 WorldMap readWorldMap(ByteReader& reader);
 void writeWorldMap(ByteWriter& writer, const WorldMap& worldMap);
 
-// Whole files: the one record the file holds, and nothing after it. Bytes
-// after the record would be lost on writing, so they are an InputError too.
+// Whole files: the one record the file holds from its first byte. Bytes after
+// the record are not read, as in the editor's other record files.
 WorldMap readWorldMapFile(ByteSpan contents, const std::string& fileName);
 StageEvent readStageEventFile(ByteSpan contents, const std::string& fileName);
 ByteBuffer worldMapFileBytes(const WorldMap& worldMap);

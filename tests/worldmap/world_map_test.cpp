@@ -145,18 +145,13 @@ TEST(WorldMapFormat, ACountBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
   EXPECT_THROW((void)readStageEventFile(storedEvent, eventFile), InputError);
 }
 
-TEST(WorldMapFormat, BytesAfterTheRecordAreAnErrorSinceTheyWouldBeLost) {
+TEST(WorldMapFormat, BytesAfterTheRecordAreNotRead) {
   ByteBuilder map;
-  map.bytes(worldMapFixtureBytes(WorldMap{})).u8(0);
-  try {
-    (void)readWorldMapFile(map.buffer(), mapFile);
-    FAIL();
-  } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(mapFile + ": 68 バイト目: ", 0), 0U) << error.what();
-  }
+  map.bytes(worldMapFixtureBytes(WorldMap{})).u8(0xFF);
+  EXPECT_EQ(worldMapFileBytes(readWorldMapFile(map.buffer(), mapFile)), worldMapFixtureBytes(WorldMap{}));
   ByteBuilder event;
-  event.bytes(stageEventFixtureBytes(StageEvent{})).i32(0);
-  EXPECT_THROW((void)readStageEventFile(event.buffer(), eventFile), InputError);
+  event.bytes(stageEventFixtureBytes(StageEvent{})).i32(-1);
+  EXPECT_EQ(readStageEventFile(event.buffer(), eventFile), StageEvent{});
 }
 
 }  // namespace
