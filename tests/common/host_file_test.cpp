@@ -144,6 +144,18 @@ class HeldOpenElsewhere {
   HANDLE handle_;
 };
 
+TEST(HostFileOnWindows, RunsUnderTheSystemCodePageThatTheTestRunNames) {
+  // The Japanese names above must work under any system code page. The test
+  // presets say which one they run under: 1252, which cannot spell the names,
+  // or the Japanese 932.
+  char expected[16] = {};
+  const DWORD length = GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, sizeof expected);
+  if (length == 0 || length >= sizeof expected) {
+    GTEST_SKIP() << "STAGEGEN_EXPECTED_CODE_PAGE is not set";
+  }
+  EXPECT_EQ(std::to_string(GetACP()), expected);
+}
+
 TEST(HostFileOnWindows, ReplaceWaitsOutABriefLockOfTheResult) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("old"));
