@@ -7,14 +7,14 @@
 # prefix inside the build tree, so that tests never touch ~/.wine. The first
 # run creates the prefix (slow: Wine sets up a whole Windows folder tree);
 # runs that start meanwhile wait for it. Without a program, the prefix is only
-# made ready.
+# made ready. STAGEGEN_WINE names another wine64 than Debian's.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 <wine prefix> [<program.exe> [arguments...]]" >&2
   exit 2
 fi
-prefix=$1
+prefix=$(realpath -m -- "$1")  # Wine takes only an absolute prefix
 shift
 
 wine=${STAGEGEN_WINE:-/usr/lib/wine/wine64}
@@ -33,10 +33,11 @@ if [ ! -e "$ready" ]; then
   flock 9
   if [ ! -e "$ready" ]; then
     rm -rf "$prefix"
-    "$wine" wineboot --init >/dev/null 2>&1 || true
-    "$wineserver" --wait
+    # The lock is not handed on to Wine's processes, which may outlive this run.
+    "$wine" wineboot --init >"$prefix.log" 2>&1 9>&- || true
+    "$wineserver" --wait 9>&- || true
     if [ ! -d "$prefix/drive_c" ]; then
-      echo "$0: cannot create the Wine prefix $prefix" >&2
+      echo "$0: cannot create the Wine prefix $prefix (see $prefix.log)" >&2
       exit 1
     fi
     touch "$ready"

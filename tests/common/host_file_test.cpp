@@ -149,7 +149,7 @@ TEST(HostFileOnWindows, RunsUnderTheSystemCodePageThatTheTestRunNames) {
   // presets say which one they run under: 1252, which cannot spell the names,
   // or the Japanese 932.
   char expected[16] = {};
-  const DWORD length = GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, sizeof expected);
+  const DWORD length = GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, static_cast<DWORD>(sizeof expected));
   if (length == 0 || length >= sizeof expected) {
     GTEST_SKIP() << "STAGEGEN_EXPECTED_CODE_PAGE is not set";
   }
