@@ -15,7 +15,10 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <fcntl.h>
 #include <io.h>
+#include <share.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -29,15 +32,39 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens by host name: the wide API on Windows, where the narrow one would read
-// the name in the system code page.
-FileHandle openFile(const std::filesystem::path& path, const wchar_t* wideMode, const char* mode) {
+// Files are opened by host name: on Windows through the wide API, since the
+// narrow one would read the name in the system code page.
+
+// Opens an existing file for reading in byte mode, sharing it with other
+// programs as fopen does.
+FileHandle openForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
-  (void)mode;
-  return FileHandle(_wfopen(path.c_str(), wideMode));
+  return FileHandle(_wfsopen(path.c_str(), L"rb", _SH_DENYNO));
 #else
-  (void)wideMode;
-  return FileHandle(std::fopen(path.c_str(), mode));
+  return FileHandle(std::fopen(path.c_str(), "rb"));
+#endif
+}
+
+// Creates a new file for writing in byte mode; fails with EEXIST when the name
+// is taken, so that no other file is ever overwritten.
+FileHandle createNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Not the "x" mode of fopen: msvcrt.dll, the C runtime of MinGW programs,
+  // does not know it and empties an existing file.
+  int descriptor = -1;
+  const errno_t error = _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                                  _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  FileHandle file(_fdopen(descriptor, "wb"));
+  if (!file) {
+    _close(descriptor);
+  }
+  return file;
+#else
+  return FileHandle(std::fopen(path.c_str(), "wbx"));
 #endif
 }
 
@@ -102,37 +129,55 @@ std::filesystem::path temporaryPathBeside(const std::filesystem::path& path, uns
 
 #ifdef _WIN32
 // Another program (a virus scanner, or the editor itself) may hold the old
-// result open for a moment; such a lock is waited out for a short, bounded time.
-bool isTransientLock(DWORD error) {
+// result open for a moment; Windows then refuses to replace it. Such a lock is
+// waited out for a short, bounded time.
+bool isLock(DWORD error) {
   return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
+constexpr int moveAttempts = 20;
+constexpr DWORD pauseBetweenMoveAttempts = 100;  // milliseconds: about two seconds in all
 #endif
 
 // Gives the temporary file the result's name, replacing an existing result in
 // one step. Returns an empty string or the reason for the failure.
 std::string moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
 #ifdef _WIN32
-  constexpr int attempts = 20;
   DWORD error = 0;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
+  for (int attempt = 0; attempt < moveAttempts; ++attempt) {
+    if (attempt > 0) {
+      Sleep(pauseBetweenMoveAttempts);
+    }
     if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return {};
     }
     error = GetLastError();
-    if (!isTransientLock(error)) {
+    if (!isLock(error)) {
       break;
     }
-    Sleep(100);
   }
-  if (isTransientLock(error)) {
-    return "ほかのプログラム（エディターなど）がファイルを開いたままです。閉じてからもう一度実行してください";
+  if (isLock(error)) {
+    return "ほかのプログラム（エディターなど）がファイルを開いたままです";
   }
-  return "Windows エラー番号 " + std::to_string(error);
+  if (error == ERROR_DISK_FULL) {
+    return describeError(ENOSPC);
+  }
+  return "Windows のエラー番号 " + std::to_string(error);
 #else
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     return describeError(errno);
   }
   return {};
+#endif
+}
+
+// Windows does not replace a file marked read-only; that mark is the user's
+// wish to keep the file, so it is reported rather than cleared.
+bool isMarkedReadOnly([[maybe_unused]] const std::filesystem::path& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+  return false;
 #endif
 }
 
@@ -182,7 +227,7 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
   }
 
   errno = 0;
-  const FileHandle file = openFile(path, L"rb", "rb");
+  const FileHandle file = openForReading(path);
   if (!file) {
     throw cannotRead(describeError(errno));
   }
@@ -215,14 +260,16 @@ void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents)
   if (std::filesystem::is_directory(path, error)) {
     throw cannotWrite("同じ名前のフォルダーがあります");
   }
+  if (isMarkedReadOnly(path)) {
+    throw cannotWrite("読み取り専用のファイルです");
+  }
 
-  // A fresh name, created exclusively, so that no other file is ever overwritten.
   std::filesystem::path temporary;
   FileHandle file;
   for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
     temporary = temporaryPathBeside(path, attempt);
     errno = 0;
-    file = openFile(temporary, L"wbx", "wbx");
+    file = createNewFile(temporary);
     if (!file && errno != EEXIST) {
       break;
     }

@@ -2,15 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/tool_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <process.h>
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#else
+#include <unistd.h>
+#endif
 
 namespace stagegen {
 namespace {
 
 using testing::bytesOf;
 using testing::TemporaryFolder;
+
+unsigned long currentProcessId() {
+#ifdef _WIN32
+  return static_cast<unsigned long>(_getpid());
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+TEST(HostFile, HostNamesAreTheUtf16NamesOnWindowsAndTheUtf8BytesElsewhere) {
+  struct Name {
+    const char* utf8;
+    const wchar_t* utf16;
+  };
+  for (const Name name : {Name{"ステージ情報.csv", L"ステージ情報.csv"},
+                          Name{"Quilldor_鬼-1(生成結果).stg4_1010", L"Quilldor_鬼-1(生成結果).stg4_1010"},
+                          Name{"進行_次のワールドへ.flw", L"進行_次のワールドへ.flw"}}) {
+#ifdef _WIN32
+    EXPECT_EQ(hostPath(name.utf8).native(), name.utf16);
+#else
+    EXPECT_EQ(hostPath(name.utf8).native(), name.utf8);
+#endif
+    EXPECT_EQ(displayName(hostPath(name.utf8)), name.utf8);
+  }
+}
 
 TEST(HostFile, JapaneseNamesAreReadAndWritten) {
   const TemporaryFolder folder;
@@ -60,6 +103,96 @@ TEST(HostFile, ReplaceFailureLeavesNoTemporaryFileBehind) {
   EXPECT_THROW(replaceFileAtomically(folder.pathOf("ないフォルダー/結果.dat"), bytesOf("x")), ToolError);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
 }
+
+TEST(HostFile, ReplaceNeverOverwritesAFileThatBearsATemporaryName) {
+  // Temporary files are named "<result>.<process id>-<attempt>.tmp".
+  const TemporaryFolder folder;
+  const std::string prefix = "結果.dat." + std::to_string(currentProcessId());
+  folder.write(prefix + "-0.tmp", bytesOf("someone else's"));
+  folder.write(prefix + "-1.tmp", bytesOf("another one"));
+  replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
+  EXPECT_EQ(folder.read(prefix + "-0.tmp"), bytesOf("someone else's"));
+  EXPECT_EQ(folder.read(prefix + "-1.tmp"), bytesOf("another one"));
+  EXPECT_EQ(folder.entries().size(), 3U);
+}
+
+#ifdef _WIN32
+// The result held open by another program, as the editor holds a file it
+// shows: others may read it, but Windows does not let them replace it.
+class HeldOpenElsewhere {
+ public:
+  explicit HeldOpenElsewhere(const std::filesystem::path& path)
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      throw std::runtime_error("cannot open the result");
+    }
+  }
+  ~HeldOpenElsewhere() { close(); }
+  HeldOpenElsewhere(const HeldOpenElsewhere&) = delete;
+  HeldOpenElsewhere& operator=(const HeldOpenElsewhere&) = delete;
+
+  void close() {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+    }
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST(HostFileOnWindows, RunsUnderTheSystemCodePageThatTheTestRunNames) {
+  // The Japanese names above must work under any system code page. The test
+  // presets say which one they run under: 1252, which cannot spell the names,
+  // or the Japanese 932.
+  char expected[16] = {};
+  const DWORD length = GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, static_cast<DWORD>(sizeof expected));
+  if (length == 0 || length >= sizeof expected) {
+    GTEST_SKIP() << "STAGEGEN_EXPECTED_CODE_PAGE is not set";
+  }
+  EXPECT_EQ(std::to_string(GetACP()), expected);
+}
+
+TEST(HostFileOnWindows, ReplaceWaitsOutABriefLockOfTheResult) {
+  const TemporaryFolder folder;
+  folder.write("結果.dat", bytesOf("old"));
+  HeldOpenElsewhere scanner(folder.pathOf("結果.dat"));
+  // Released well within the wait, which lasts about two seconds.
+  const std::jthread release([&scanner] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    scanner.close();
+  });
+  replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
+  EXPECT_EQ(folder.entries().size(), 1U);
+}
+
+TEST(HostFileOnWindows, ResultThatStaysLockedOrIsReadOnlyIsReportedAndKept) {
+  const TemporaryFolder folder;
+  folder.write("結果.dat", bytesOf("old"));
+  const auto expectRefusal = [&folder](const char* reason) {
+    try {
+      replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+      ADD_FAILURE() << reason;
+    } catch (const ToolError& error) {
+      EXPECT_EQ(error.status(), ExitStatus::cannotWrite);
+      EXPECT_EQ(std::string(error.what()), std::string("結果.dat: 結果ファイルを書き込めません（") + reason + "）。");
+    }
+    EXPECT_EQ(folder.read("結果.dat"), bytesOf("old"));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
+  };
+  {
+    const HeldOpenElsewhere editor(folder.pathOf("結果.dat"));
+    expectRefusal("ほかのプログラム（エディターなど）がファイルを開いたままです");
+  }
+  ASSERT_TRUE(SetFileAttributesW(folder.pathOf("結果.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+  expectRefusal("読み取り専用のファイルです");
+  SetFileAttributesW(folder.pathOf("結果.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 }  // namespace
 }  // namespace stagegen

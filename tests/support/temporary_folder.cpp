@@ -30,7 +30,7 @@ namespace {
 ByteBuffer readAll(const std::filesystem::path& path) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) {
-    throw std::runtime_error("cannot open " + path.string());
+    throw std::runtime_error("cannot open " + displayName(path));
   }
   return ByteBuffer(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
@@ -79,39 +79,70 @@ std::vector<std::string> TemporaryFolder::entries() const {
   return names;
 }
 
+#ifdef _WIN32
+namespace {
+
+// An inheritable handle for one standard stream of the child, closed with the object.
+class InheritedHandle {
+ public:
+  InheritedHandle(const std::filesystem::path& path, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES inherit{};
+    inherit.nLength = sizeof(inherit);
+    inherit.bInheritHandle = TRUE;
+    handle_ = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      throw std::runtime_error("cannot open " + displayName(path) + " for a child process");
+    }
+  }
+  ~InheritedHandle() { CloseHandle(handle_); }
+  InheritedHandle(const InheritedHandle&) = delete;
+  InheritedHandle& operator=(const InheritedHandle&) = delete;
+
+  HANDLE get() const noexcept { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+#endif
+
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
   const TemporaryFolder capture;
   const auto outputPath = capture.path() / "stdout";
   const auto errorPath = capture.path() / "stderr";
+  // Build systems name programs by POSIX paths (under Wine "/work/x.exe",
+  // which Windows reads relative to the current drive); the child runs
+  // elsewhere, so both paths are made absolute here.
+  const auto programPath = std::filesystem::absolute(program);
+  const auto folderPath = std::filesystem::absolute(workingFolder);
   ProgramResult result;
 #ifdef _WIN32
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE error = CreateFileW(errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = output;
-  startup.hStdError = error;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      workingFolder.c_str(), &startup, &process)) {
-    CloseHandle(output);
-    CloseHandle(error);
-    throw std::runtime_error("cannot start " + program.string());
+  {
+    const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const InheritedHandle output(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const InheritedHandle error(errorPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = output.get();
+    startup.hStdError = error.get();
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + programPath.wstring() + L"\"";
+    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folderPath.c_str(), &startup, &process)) {
+      throw std::runtime_error("cannot start " + displayName(programPath) + " (Windows error " +
+                               std::to_string(GetLastError()) + ")");
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.exitStatus = static_cast<int>(status);
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 0;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  CloseHandle(output);
-  CloseHandle(error);
-  result.exitStatus = static_cast<int>(status);
 #else
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -119,17 +150,19 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
     throw std::runtime_error("cannot fork");
   }
   if (child == 0) {
+    const int input = open("/dev/null", O_RDONLY);
     const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (output < 0 || error < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0 || chdir(workingFolder.c_str()) != 0) {
+    if (input < 0 || output < 0 || error < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0 ||
+        chdir(folderPath.c_str()) != 0) {
       _exit(127);
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   if (waitpid(child, &status, 0) != child) {
-    throw std::runtime_error("cannot wait for " + program.string());
+    throw std::runtime_error("cannot wait for " + programPath.string());
   }
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 #endif

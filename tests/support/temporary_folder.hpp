@@ -38,7 +38,9 @@ struct ProgramResult {
   std::string standardError;
 };
 
-// Runs `program` without arguments in `workingFolder`, capturing its output.
+// Runs `program` without arguments in `workingFolder`, with an empty standard
+// input; returns its exit status and the exact bytes it wrote to standard
+// output and standard error (which are files, not a console).
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder);
 
 }  // namespace stagegen::testing
