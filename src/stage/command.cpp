@@ -28,9 +28,11 @@ Command readCommand(ByteReader& reader) {
 
 void writeCommand(ByteWriter& writer, const Command& command) {
   const PayloadLayout* const layout = payloadLayoutFor(command.commandNumber);
-  if (layout != nullptr && (!command.payload || &command.payload->layout() != layout)) {
+  const bool payloadMatches =
+      layout == nullptr ? !command.payload.has_value() : command.payload && &command.payload->layout() == layout;
+  if (!payloadMatches) {
     throw std::logic_error("command number " + std::to_string(command.commandNumber) +
-                           " without a payload of its layout");
+                           " with a payload that its layout does not select");
   }
   writer.writeInt32(command.headValue);
   writer.writeUint8(command.headByte);

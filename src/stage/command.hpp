@@ -39,8 +39,9 @@ Command readCommand(ByteReader& reader);
 
 // Writes the header and, when the number has a layout, the payload. For a
 // number without a layout the message above is printed and the header alone is
-// written. Throws std::logic_error when the payload does not match the number
-// (a record built wrongly in memory; no file can give one).
+// written. Throws std::logic_error, before writing anything, when the payload
+// is not the one the number selects (a record built wrongly in memory; no file
+// can give one).
 void writeCommand(ByteWriter& writer, const Command& command);
 
 }  // namespace stagegen
