@@ -75,15 +75,38 @@ TEST(Character, FieldsSitAtTheirStoredOffsets) {
   EXPECT_EQ(character.bytesA[6], 7);
   EXPECT_EQ(character.shortsA[0], -8);
   EXPECT_EQ(character.shortsA[3], 11);
+  EXPECT_EQ(character.byteA, 12);
+  EXPECT_EQ(character.byteB, 13);
   EXPECT_EQ(character.variantNumber, -140);  // stored offset 21
+  EXPECT_EQ(character.byteC, 15);
   EXPECT_EQ(character.shortA, 16);
   EXPECT_EQ(character.triplets[0].shortValue, 17);
+  EXPECT_EQ(character.triplets[0].firstByte, 18);
+  EXPECT_EQ(character.triplets[1].shortValue, 20);
   EXPECT_EQ(character.triplets[2].secondByte, 25);
+  EXPECT_EQ(character.shortB, 26);
   EXPECT_EQ(character.shortC, 27);
+  EXPECT_EQ(character.bytesB[10], 0x1C);
+  EXPECT_EQ(character.wordB, 29);
+  EXPECT_EQ(character.wordC, 30);
+  EXPECT_EQ(character.shortD, 31);
+  EXPECT_EQ(character.byteD, 32);
+  EXPECT_EQ(character.wordD, 33);
+  EXPECT_EQ(character.byteE, 34);
+  EXPECT_EQ(character.shortE, 35);
   EXPECT_EQ(character.wordE, 36);
+  EXPECT_EQ(character.byteF, 37);
+  EXPECT_EQ(character.wordF, 38);
+  EXPECT_EQ(character.byteG, 39);
+  EXPECT_EQ(character.byteH, 40);
+  EXPECT_EQ(character.shortF, 41);
+  EXPECT_EQ(character.byteI, 42);
+  EXPECT_EQ(character.byteJ, 43);
   EXPECT_EQ(character.wordG, -44);  // stored offset 86
   EXPECT_EQ(character.shortG, 45);
   EXPECT_EQ(character.shortH, -46);
+  EXPECT_EQ(character.wordH, 47);
+  EXPECT_EQ(character.wordI, 48);
   EXPECT_EQ(character.bytesC[36], 0x31);
   EXPECT_EQ(character.wordJ, -50);
   EXPECT_EQ(character.flows[0].wordA, 0);
