@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/byte_reader.hpp"
+#include "common/byte_writer.hpp"
+#include "common/bytes.hpp"
+#include "common/counted_string.hpp"
+#include "stage/payload_layouts.hpp"
+
+namespace stagegen {
+
+// The payload of a command: the record image of its layout (all bytes zero
+// when fresh) and, for layouts 17 and 19, the text held beside it. Values are
+// addressed by image offset whatever the layout; a value set at an image offset
+// is stored at the stored offset that the layout gives for it.
+//
+// The image lives inline, so reading a command allocates nothing unless its
+// text is long; copies are deep by construction.
+class CommandPayload {
+ public:
+  // A fresh payload of the layout that serves `commandNumber`; throws
+  // std::invalid_argument for a number without a layout.
+  explicit CommandPayload(int commandNumber);
+  explicit CommandPayload(const PayloadLayout& layout) : layout_(&layout) {}
+
+  const PayloadLayout& layout() const noexcept { return *layout_; }
+  int layoutNumber() const noexcept { return layout_->number(); }
+
+  std::size_t imageSize() const noexcept { return layout_->imageSize; }
+  std::span<const Byte> image() const noexcept { return {image_.data(), layout_->imageSize}; }
+  std::span<Byte> mutableImage() noexcept { return {image_.data(), layout_->imageSize}; }
+
+  // Whether `width` bytes at image offset `offset` lie inside the image.
+  bool fitsAt(std::size_t offset, std::size_t width) const noexcept {
+    return offset <= imageSize() && width <= imageSize() - offset;
+  }
+
+  // Little-endian values in the image; an offset whose value would leave the
+  // image throws std::out_of_range.
+  std::int16_t int16At(std::size_t offset) const;
+  std::int32_t int32At(std::size_t offset) const;
+  void setInt16At(std::size_t offset, std::int16_t value);
+  void setInt32At(std::size_t offset, std::int32_t value);
+
+  // Layout 19: the text (Shift_JIS bytes without the terminating zero);
+  // empty for other layouts. setText throws std::logic_error for a payload of
+  // another layout, which would drop the text on writing.
+  const std::string& text() const noexcept { return textBlock_.bytes; }
+  void setText(std::string text);
+
+  // Layout 17: the text block, count and bytes as read; a count of 0 and no
+  // bytes for other layouts. setLayout17Text throws std::logic_error for a
+  // payload of another layout.
+  const CountedBlock& layout17Text() const noexcept { return textBlock_; }
+  void setLayout17Text(CountedBlock text);
+
+  friend bool operator==(const CommandPayload&, const CommandPayload&) = default;
+
+ private:
+  void requireFit(std::size_t offset, std::size_t width) const;
+
+  const PayloadLayout* layout_;
+  // Bytes beyond the layout's image size stay zero.
+  std::array<Byte, maxPayloadImageSize> image_{};
+  // The one text a layout may have: for layout 17 the verbatim block, for
+  // layout 19 the text in `bytes` (its count is recomputed on writing).
+  CountedBlock textBlock_;
+};
+
+// A fresh payload of the layout that serves `layoutNumber` (any number the
+// layout serves), with its stored fields read. Throws std::invalid_argument for
+// a number without a layout.
+CommandPayload readPayload(ByteReader& reader, int layoutNumber);
+// Reads the stored fields of `payload`'s layout into it (a fresh payload).
+void readPayload(ByteReader& reader, CommandPayload& payload);
+// Writes the payload's stored fields, in stored order.
+void writePayload(ByteWriter& writer, const CommandPayload& payload);
+
+}  // namespace stagegen
