@@ -15,7 +15,7 @@ inline constexpr std::string_view firstPageFlow = "進行_各ワールド1ペー
 inline constexpr std::string_view nextWorldFlow = "進行_次のワールドへ.flw";
 inline constexpr std::string_view nextPageFlow = "進行_次のページへ.flw";
 inline constexpr std::string_view previousPageFlow = "進行_前のページへ.flw";
-inline constexpr std::string_view stageInfoTable = "ステージ情報.csv";
+inline constexpr std::string_view stageInfoTable = stageInfoFileName;
 
 constexpr std::string_view resultStage(PaletteVariant variant) {
   return variant == PaletteVariant::Normal ? "Quilldor-1(生成結果).stg4_1010" : "Quilldor_鬼-1(生成結果).stg4_1010";
