@@ -69,7 +69,7 @@ struct Character {
 // The fewest bytes on disk: a character without name bytes or flows.
 inline constexpr std::size_t characterMinimumStoredSize = 151;
 
-// Reads one character into `character` (a fresh one).
+// Reads one character into `character`, replacing all it held.
 void readCharacter(ByteReader& reader, Character& character);
 Character readCharacter(ByteReader& reader);
 void writeCharacter(ByteWriter& writer, const Character& character);

@@ -67,7 +67,7 @@ void writeFlowCondition(ByteWriter& writer, const FlowCondition& condition);
 void readFlowAuxRecord(ByteReader& reader, FlowAuxRecord& record);
 void writeFlowAuxRecord(ByteWriter& writer, const FlowAuxRecord& record);
 
-// Reads one flow into `flow` (a fresh one). A list count of 0 or less reads
+// Reads one flow into `flow`, replacing all it held. A list count of 0 or less reads
 // as an empty list.
 void readFlow(ByteReader& reader, Flow& flow);
 Flow readFlow(ByteReader& reader);

@@ -31,7 +31,7 @@ inline constexpr std::size_t commandHeaderSize = 6;
 // number has no layout.
 inline constexpr std::string_view unsupportedCommandMessage = "非対応のコマンド番号が指定されました。\n";
 
-// Reads one command into `command` (a fresh one). For a number without a
+// Reads one command into `command`, replacing all it held. For a number without a
 // layout the message above is printed, the command keeps no payload and
 // nothing more is read: the next byte starts the next record.
 void readCommand(ByteReader& reader, Command& command);

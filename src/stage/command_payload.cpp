@@ -34,10 +34,9 @@ std::int16_t CommandPayload::int16At(std::size_t offset) const {
 
 std::int32_t CommandPayload::int32At(std::size_t offset) const {
   requireFit(offset, 4);
-  const std::uint32_t bits = static_cast<std::uint32_t>(image_[offset]) |
-                             static_cast<std::uint32_t>(image_[offset + 1]) << 8 |
-                             static_cast<std::uint32_t>(image_[offset + 2]) << 16 |
-                             static_cast<std::uint32_t>(image_[offset + 3]) << 24;
+  const std::uint32_t bits =
+      static_cast<std::uint32_t>(image_[offset]) | static_cast<std::uint32_t>(image_[offset + 1]) << 8 |
+      static_cast<std::uint32_t>(image_[offset + 2]) << 16 | static_cast<std::uint32_t>(image_[offset + 3]) << 24;
   return bits >= 0x80000000U ? static_cast<std::int32_t>(bits - 0x80000000U) - 0x7FFFFFFF - 1
                              : static_cast<std::int32_t>(bits);
 }

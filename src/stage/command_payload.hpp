@@ -76,7 +76,8 @@ class CommandPayload {
 // layout serves), with its stored fields read. Throws std::invalid_argument for
 // a number without a layout.
 CommandPayload readPayload(ByteReader& reader, int layoutNumber);
-// Reads the stored fields of `payload`'s layout into it (a fresh payload).
+// Reads the stored fields of `payload`'s layout into it; image bytes that are
+// not stored (the gaps) keep their values, which are zero in a fresh payload.
 void readPayload(ByteReader& reader, CommandPayload& payload);
 // Writes the payload's stored fields, in stored order.
 void writePayload(ByteWriter& writer, const CommandPayload& payload);

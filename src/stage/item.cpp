@@ -42,6 +42,18 @@ void visitItem(Io& io, ItemRecord& item) {
            ElementIo<ItemEffect, readItemEffect, writeItemEffect>{});
 }
 
+bool payloadMatches(const ItemEffect& effect) {
+  switch (effect.effectNumber) {
+    case blockEffect:
+      return std::holds_alternative<ItemEffectBlock>(effect.payload);
+    case commandPayloadEffect:
+      return std::holds_alternative<CommandPayload>(effect.payload) &&
+             std::get<CommandPayload>(effect.payload).layoutNumber() == effectPayloadLayout;
+    default:
+      return std::holds_alternative<std::monostate>(effect.payload);
+  }
+}
+
 }  // namespace
 
 void readItemEffect(ByteReader& reader, ItemEffect& effect) {
@@ -69,14 +81,7 @@ ItemEffect readItemEffect(ByteReader& reader) {
 }
 
 void writeItemEffect(ByteWriter& writer, const ItemEffect& effect) {
-  const bool payloadMatches =
-      effect.effectNumber == blockEffect
-          ? std::holds_alternative<ItemEffectBlock>(effect.payload)
-      : effect.effectNumber == commandPayloadEffect
-          ? std::holds_alternative<CommandPayload>(effect.payload) &&
-                std::get<CommandPayload>(effect.payload).layoutNumber() == effectPayloadLayout
-          : std::holds_alternative<std::monostate>(effect.payload);
-  if (!payloadMatches) {
+  if (!payloadMatches(effect)) {
     throw std::logic_error("item effect " + std::to_string(effect.effectNumber) + " with a payload of another kind");
   }
   writer.writeInt32(effect.headValue);

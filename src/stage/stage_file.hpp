@@ -90,7 +90,7 @@ inline constexpr std::size_t emptyStageFileSize = 436 + 224 + 12 + 16 + 4 + stag
 void readPalette(ByteReader& reader, Palette& palette);
 void writePalette(ByteWriter& writer, const Palette& palette);
 
-// Reads a whole stage into `stage` (a fresh one); nothing behind its final
+// Reads a whole stage into `stage`, replacing all it held; nothing behind its final
 // value is read.
 void readStage(ByteReader& reader, Stage& stage);
 Stage readStage(ByteReader& reader);

@@ -28,7 +28,8 @@ inline ByteBuffer valueCommandBytes(std::int32_t headValue, std::int32_t value) 
 
 // A command of layout 19 with a well-formed text and `value` at image offset 60.
 inline ByteBuffer messageCommandBytes(std::int32_t headValue, std::string_view text, std::int32_t value = 0) {
-  return ByteBuilder().i32(headValue).u8(0x11).i8(19).fill(14, 0x19).text(text).fill(20, 0x1A).i32(value).fill(80, 0x1B);
+  return ByteBuilder().i32(headValue).u8(0x11).i8(19).fill(14, 0x19).text(text).fill(20, 0x1A).i32(value).fill(80,
+                                                                                                               0x1B);
 }
 
 struct FlowParts {

@@ -129,7 +129,10 @@ TEST(Character, NameKeepsTheBytesBeforeItsFirstZeroAndIsWrittenWithItsLengthPlus
       {"well formed", {4, std::string("abc\0", 4)}, "abc", {4, std::string("abc\0", 4)}},
       {"inner zero", {8, std::string("abc\0def\0", 8)}, "abc", {4, std::string("abc\0", 4)}},
       {"no zero", {3, "abc"}, "abc", {4, std::string("abc\0", 4)}},
-      {"Shift_JIS", {5, std::string("\x83\x65\x83\x67\0", 5)}, "\x83\x65\x83\x67", {5, std::string("\x83\x65\x83\x67\0", 5)}},
+      {"Shift_JIS",
+       {5, std::string("\x83\x65\x83\x67\0", 5)},
+       "\x83\x65\x83\x67",
+       {5, std::string("\x83\x65\x83\x67\0", 5)}},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,8 +13,8 @@ namespace stagegen {
 namespace {
 
 using testing::ByteBuilder;
-using testing::FlowParts;
 using testing::flowBytes;
+using testing::FlowParts;
 using testing::sampleFlowParts;
 
 ByteBuffer written(const Flow& flow) { return writeFlowFile(flow); }
@@ -30,12 +30,7 @@ std::string errorOf(const ByteBuffer& stored) {
 
 TEST(Flow, ComesBackByteForByteWithItsTextBlockAsStored) {
   const CountedBlock blocks[] = {
-      {0, ""},
-      {1, ""},
-      {-5, ""},
-      {3, "abc"},
-      {6, std::string("a\0b\0c\0", 6)},
-      {2, std::string("\0\0", 2)},
+      {0, ""}, {1, ""}, {-5, ""}, {3, "abc"}, {6, std::string("a\0b\0c\0", 6)}, {2, std::string("\0\0", 2)},
   };
   for (const CountedBlock& block : blocks) {
     SCOPED_TRACE(block.count);

@@ -154,7 +154,8 @@ TEST(Command, NumbersWithoutALayoutTakeSixBytesAndReportOnReadingAndOnWriting) {
     const Command unsupported = readCommand(reader);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), unsupportedMessage);
     EXPECT_EQ(reader.offset(), commandHeaderSize);
-    EXPECT_EQ(unsupported.commandNumber, static_cast<std::int8_t>(storedNumber >= 0x80 ? storedNumber - 0x100 : storedNumber));
+    EXPECT_EQ(unsupported.commandNumber,
+              static_cast<std::int8_t>(storedNumber >= 0x80 ? storedNumber - 0x100 : storedNumber));
     EXPECT_FALSE(unsupported.payload.has_value());
     const ReadResult next = readCapturingOutput(ByteBuffer(stored.buffer().begin() + 6, stored.buffer().end()));
     EXPECT_EQ(next.command.commandNumber, 27);

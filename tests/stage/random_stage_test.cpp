@@ -1,3 +1,5 @@
+#include "support/random_stage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 
 #include "common/tool_error.hpp"
 #include "stage/stage_file.hpp"
-#include "support/random_stage.hpp"
 
 namespace stagegen {
 namespace {

@@ -60,16 +60,17 @@ ByteBuffer stageBytes(const StageParts& parts) {
 }
 
 ByteBuffer pieceBytes(std::int32_t wordA, const CountedBlock& text) {
-  return ByteBuilder()
-      .i32(wordA).fill(5, 0x11).i16(2).i16(3).fill(9, 0x12).i32(4).fill(4, 0x13).i32(5)
-      .block(text.count, text.bytes)
-      .i16(6).i16(7).i32(8).fill(11, 0x14).i32(-9);
+  ByteBuilder piece;
+  piece.i32(wordA).fill(5, 0x11).i16(2).i16(3).fill(9, 0x12).i32(4).fill(4, 0x13).i32(5);
+  piece.block(text.count, text.bytes).i16(6).i16(7).i32(8).fill(11, 0x14).i32(-9);
+  return piece;
 }
 
 ByteBuffer extraRecordBytes(std::int32_t wordA, const CountedBlock& text) {
-  return ByteBuilder()
-      .i32(wordA).i32(2).i32(3).i32(4).i32(5).fill(8, 0x21).fill(8, 0x22).i32(6).i32(7).fill(8, 0x23).fill(8, 0x24)
-      .fill(20, 0x25).block(text.count, text.bytes);
+  ByteBuilder record;
+  record.i32(wordA).i32(2).i32(3).i32(4).i32(5).fill(8, 0x21).fill(8, 0x22).i32(6).i32(7);
+  record.fill(8, 0x23).fill(8, 0x24).fill(20, 0x25).block(text.count, text.bytes);
+  return record;
 }
 
 StageParts withStageText(const CountedBlock& text) {
@@ -111,7 +112,8 @@ TEST(StageFile, AStageWithEveryListAndTextEmptyTakesItsFixedSizeAndComesBackIden
 }
 
 TEST(StageFile, TheStageTextStoresBytesOnlyForACountAboveOne) {
-  const CountedBlock texts[] = {{1, ""}, {-1, ""}, {2, "ab"}, {5, std::string("a\0b\0\0", 5)}, {300, std::string(300, 'x')}};
+  const CountedBlock texts[] = {
+      {1, ""}, {-1, ""}, {2, "ab"}, {5, std::string("a\0b\0\0", 5)}, {300, std::string(300, 'x')}};
   for (const CountedBlock& text : texts) {
     SCOPED_TRACE(text.count);
     const ByteBuffer stored = stageBytes(withStageText(text));
@@ -135,10 +137,10 @@ TEST(StageFile, NegativeListCountsReadAsEmptyListsAndAreWrittenBackUnchanged) {
     }
     const ByteBuffer stored = stageBytes(parts);
     const Stage stage = readStageFile(stored, templateName);
-    const std::array<std::int32_t, listCount> heldCounts{
-        stage.palette.pieces.count,   stage.palette.characters.count, stage.palette.items.count,
-        stage.numberedPieces.count,   stage.numberedCharacters.count, stage.numberedItems.count,
-        stage.extraRecords.count};
+    const std::array<std::int32_t, listCount> heldCounts{stage.palette.pieces.count,     stage.palette.characters.count,
+                                                         stage.palette.items.count,      stage.numberedPieces.count,
+                                                         stage.numberedCharacters.count, stage.numberedItems.count,
+                                                         stage.extraRecords.count};
     EXPECT_EQ(heldCounts, parts.counts);
     EXPECT_TRUE(stage.palette.pieces.elements.empty());
     EXPECT_TRUE(stage.palette.characters.elements.empty());
@@ -157,9 +159,9 @@ TEST(StageFile, TableRowTextsComeBackUnchangedWhateverTheirCount) {
   hundred[40] = '\0';
   hundred[99] = '\0';
   parts.rowTexts = {
-      {0, {100, hundred}},                    // fills the editor's slot exactly
-      {1, {101, std::string(101, 'o')}},      // one beyond it
-      {2, {250, std::string(250, '\0')}},     // far beyond it
+      {0, {100, hundred}},                 // fills the editor's slot exactly
+      {1, {101, std::string(101, 'o')}},   // one beyond it
+      {2, {250, std::string(250, '\0')}},  // far beyond it
       {3, {1, ""}},
       {4, {-1, ""}},
       {998, {2, "zz"}},
@@ -189,12 +191,12 @@ TEST(StageFile, EverySectionHoldsItsElementsInPlace) {
 
   StageParts parts;
   parts.counts = {2, 1, 1, 1, 2, 1, 2};
-  parts.elements[palettePieces] = ByteBuilder().bytes(pieceBytes(10, {3, std::string("p\0q", 3)})).bytes(pieceBytes(11, {0, ""}));
+  parts.elements[palettePieces] =
+      ByteBuilder().bytes(pieceBytes(10, {3, std::string("p\0q", 3)})).bytes(pieceBytes(11, {0, ""}));
   parts.elements[paletteCharacters] = characterStored;
   parts.elements[paletteItems] = itemStored;
   parts.elements[numberedPieces] = ByteBuilder().i32(-20).bytes(pieceBytes(21, {2, "ab"}));
-  parts.elements[numberedCharacters] =
-      ByteBuilder().i32(30).bytes(characterStored).i32(31).bytes(characterStored);
+  parts.elements[numberedCharacters] = ByteBuilder().i32(30).bytes(characterStored).i32(31).bytes(characterStored);
   parts.elements[numberedItems] = ByteBuilder().i32(40).bytes(itemStored);
   parts.elements[extraRecords] =
       ByteBuilder().bytes(extraRecordBytes(50, {-4, ""})).bytes(extraRecordBytes(51, {4, std::string("ex\0t", 4)}));

@@ -6,8 +6,7 @@
 
 namespace stagegen::testing {
 
-RandomStageGenerator::RandomStageGenerator(std::uint32_t seed, RandomStageShape shape)
-    : random_(seed), shape_(shape) {}
+RandomStageGenerator::RandomStageGenerator(std::uint32_t seed, RandomStageShape shape) : random_(seed), shape_(shape) {}
 
 std::uint32_t RandomStageGenerator::below(std::uint32_t bound) { return static_cast<std::uint32_t>(random_() % bound); }
 
@@ -127,8 +126,8 @@ Flow RandomStageGenerator::flow() {
 
 Character RandomStageGenerator::character() {
   Character result;
-  randomize(result.wordA, result.bytesA, result.shortsA, result.byteA, result.byteB, result.variantNumber,
-            result.byteC, result.shortA);
+  randomize(result.wordA, result.bytesA, result.shortsA, result.byteA, result.byteB, result.variantNumber, result.byteC,
+            result.shortA);
   for (CharacterTriplet& triplet : result.triplets) {
     randomize(triplet.shortValue, triplet.firstByte, triplet.secondByte);
   }
