@@ -1,6 +1,5 @@
 #include "common/byte_reader.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/tool_error.hpp"
@@ -9,52 +8,9 @@ namespace stagegen {
 
 ByteReader::ByteReader(ByteSpan data, std::string fileName) : data_(data), fileName_(std::move(fileName)) {}
 
-void ByteReader::require(std::size_t size) const {
-  if (size > remaining()) {
-    fail("ファイルが途中で終わっています（あと " + std::to_string(size) + " バイト必要ですが、残りは " +
-         std::to_string(remaining()) + " バイトです）。");
-  }
-}
-
-std::uint8_t ByteReader::readUint8() {
-  require(1);
-  return data_[offset_++];
-}
-
-std::int8_t ByteReader::readInt8() {
-  const std::uint8_t byte = readUint8();
-  return static_cast<std::int8_t>(byte >= 0x80 ? byte - 0x100 : byte);
-}
-
-std::int16_t ByteReader::readInt16() {
-  require(2);
-  const std::int32_t value = data_[offset_] | data_[offset_ + 1] << 8;
-  offset_ += 2;
-  return lowInt16(value);
-}
-
-std::int32_t ByteReader::readInt32() {
-  require(4);
-  const std::uint32_t value = static_cast<std::uint32_t>(data_[offset_]) |
-                              static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
-                              static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 |
-                              static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
-  offset_ += 4;
-  return int32FromBits(value);
-}
-
-void ByteReader::readBytes(std::span<Byte> destination) {
-  require(destination.size());
-  std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(offset_), destination.size(), destination.begin());
-  offset_ += destination.size();
-}
-
-std::string ByteReader::readString(std::size_t size) {
-  require(size);
-  const auto first = data_.begin() + static_cast<std::ptrdiff_t>(offset_);
-  std::string bytes(first, first + static_cast<std::ptrdiff_t>(size));
-  offset_ += size;
-  return bytes;
+void ByteReader::failTruncated(std::size_t size) const {
+  fail("ファイルが途中で終わっています（あと " + std::to_string(size) + " バイト必要ですが、残りは " +
+       std::to_string(remaining()) + " バイトです）。");
 }
 
 std::size_t ByteReader::elementCount(std::int32_t count, std::size_t minimumElementSize) const {
@@ -88,11 +44,5 @@ std::string ByteReader::context() const {
   }
   return text;
 }
-
-ByteReader::Scope::Scope(ByteReader& reader, const char* label, std::int64_t index) : reader_(reader) {
-  reader_.frames_.push_back(Frame{label, index});
-}
-
-ByteReader::Scope::~Scope() { reader_.frames_.pop_back(); }
 
 }  // namespace stagegen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +24,52 @@ class ByteReader {
   // The reader only views its data, which must outlive it.
   ByteReader(ByteBuffer&& data, std::string fileName) = delete;
 
-  std::uint8_t readUint8();
-  std::int8_t readInt8();
-  std::int16_t readInt16();
-  std::int32_t readInt32();
+  // The reads are defined here, so that the compiler can inline them into
+  // the record readers: a large file holds millions of fields.
+  std::uint8_t readUint8() {
+    require(1);
+    return data_[offset_++];
+  }
+  std::int8_t readInt8() {
+    const std::uint8_t byte = readUint8();
+    return static_cast<std::int8_t>(byte >= 0x80 ? byte - 0x100 : byte);
+  }
+  std::int16_t readInt16() {
+    require(2);
+    const std::int32_t value = data_[offset_] | data_[offset_ + 1] << 8;
+    offset_ += 2;
+    return lowInt16(value);
+  }
+  std::int32_t readInt32() {
+    require(4);
+    const std::uint32_t value = static_cast<std::uint32_t>(data_[offset_]) |
+                                static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
+                                static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 |
+                                static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
+    offset_ += 4;
+    return int32FromBits(value);
+  }
   // Copies the next destination.size() bytes.
-  void readBytes(std::span<Byte> destination);
+  void readBytes(std::span<Byte> destination) {
+    require(destination.size());
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(offset_), destination.size(), destination.begin());
+    offset_ += destination.size();
+  }
+  // The next `size` bytes, viewed where they are.
+  ByteSpan readSpan(std::size_t size) {
+    require(size);
+    const ByteSpan bytes = data_.subspan(offset_, size);
+    offset_ += size;
+    return bytes;
+  }
   // The next `size` bytes as a byte string.
-  std::string readString(std::size_t size);
+  std::string readString(std::size_t size) {
+    require(size);
+    const auto first = data_.begin() + static_cast<std::ptrdiff_t>(offset_);
+    std::string bytes(first, first + static_cast<std::ptrdiff_t>(size));
+    offset_ += size;
+    return bytes;
+  }
 
   void field(std::uint8_t& value) { value = readUint8(); }
   void field(std::int8_t& value) { value = readInt8(); }
@@ -61,8 +100,10 @@ class ByteReader {
   // string literal).
   class Scope {
    public:
-    Scope(ByteReader& reader, const char* label, std::int64_t index = noIndex);
-    ~Scope();
+    Scope(ByteReader& reader, const char* label, std::int64_t index = noIndex) : reader_(reader) {
+      reader_.frames_.push_back(Frame{label, index});
+    }
+    ~Scope() { reader_.frames_.pop_back(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -82,7 +123,12 @@ class ByteReader {
   };
 
   // Ensures that `size` more bytes are there before they are read.
-  void require(std::size_t size) const;
+  void require(std::size_t size) const {
+    if (size > remaining()) {
+      failTruncated(size);
+    }
+  }
+  [[noreturn]] void failTruncated(std::size_t size) const;
 
   ByteSpan data_;
   std::size_t offset_ = 0;

@@ -3,22 +3,64 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string_view>
+#include <utility>
 
 #include "common/bytes.hpp"
 
 namespace stagegen {
 
+// Where a writer passes its bytes on to, a chunk at a time.
+using ByteSink = std::function<void(ByteSpan)>;
+
 // Appends little-endian values and byte runs to a growing buffer. Writing to
-// memory cannot fail; the buffer is written to its file once, at the end.
+// memory cannot fail.
+//
+// A writer given a sink passes its bytes on to it whenever a chunk is full,
+// so that a large file never has to be held whole in memory; flush() passes
+// on the rest (the destructor does not). Such a writer holds only the bytes
+// not yet passed on.
 class ByteWriter {
  public:
-  void writeUint8(std::uint8_t value) { buffer_.push_back(value); }
-  void writeInt8(std::int8_t value) { buffer_.push_back(static_cast<Byte>(value)); }
-  void writeInt16(std::int16_t value);
-  void writeInt32(std::int32_t value);
-  void writeBytes(ByteSpan bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
-  void writeBytes(std::string_view bytes);
+  ByteWriter() = default;
+  ByteWriter(ByteSink sink, std::size_t chunkSize) : sink_(std::move(sink)), chunkSize_(chunkSize) {
+    buffer_.reserve(chunkSize);
+  }
+
+  // Defined here, so that the compiler can inline them into the record
+  // writers: a large file holds millions of fields.
+  void writeUint8(std::uint8_t value) {
+    buffer_.push_back(value);
+    passOnWhenFull();
+  }
+  void writeInt8(std::int8_t value) {
+    buffer_.push_back(static_cast<Byte>(value));
+    passOnWhenFull();
+  }
+  void writeInt16(std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    buffer_.push_back(static_cast<Byte>(bits & 0xFFU));
+    buffer_.push_back(static_cast<Byte>(bits >> 8));
+    passOnWhenFull();
+  }
+  void writeInt32(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    buffer_.push_back(static_cast<Byte>(bits & 0xFFU));
+    buffer_.push_back(static_cast<Byte>((bits >> 8) & 0xFFU));
+    buffer_.push_back(static_cast<Byte>((bits >> 16) & 0xFFU));
+    buffer_.push_back(static_cast<Byte>(bits >> 24));
+    passOnWhenFull();
+  }
+  void writeBytes(ByteSpan bytes) {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    passOnWhenFull();
+  }
+  void writeBytes(std::string_view bytes) {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    passOnWhenFull();
+  }
 
   void field(std::uint8_t value) { writeUint8(value); }
   void field(std::int8_t value) { writeInt8(value); }
@@ -29,12 +71,31 @@ class ByteWriter {
     writeBytes(block);
   }
 
-  std::size_t size() const noexcept { return buffer_.size(); }
+  // Passes the buffered bytes on to the sink; nothing without one.
+  void flush() {
+    if (sink_ && !buffer_.empty()) {
+      sink_(buffer_);
+      passedOn_ += buffer_.size();
+      buffer_.clear();
+    }
+  }
+
+  // All bytes written, including those passed on.
+  std::size_t size() const noexcept { return passedOn_ + buffer_.size(); }
   const ByteBuffer& bytes() const noexcept { return buffer_; }
   ByteBuffer take() noexcept { return std::move(buffer_); }
 
  private:
+  void passOnWhenFull() {
+    if (buffer_.size() >= chunkSize_) {
+      flush();
+    }
+  }
+
   ByteBuffer buffer_;
+  ByteSink sink_;
+  std::size_t chunkSize_ = std::numeric_limits<std::size_t>::max();
+  std::size_t passedOn_ = 0;
 };
 
 }  // namespace stagegen

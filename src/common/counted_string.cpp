@@ -1,15 +1,6 @@
 #include "common/counted_string.hpp"
 
-#include <cstddef>
-
 namespace stagegen {
-namespace {
-
-// The number of bytes stored behind a count: the count when it is greater
-// than 1, otherwise none.
-std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
-
-}  // namespace
 
 std::string readCountedText(ByteReader& reader) {
   const std::int32_t count = reader.readInt32();
@@ -20,7 +11,7 @@ std::string readCountedText(ByteReader& reader) {
   return text;
 }
 
-void writeCountedText(ByteWriter& writer, const std::string& text) {
+void writeCountedText(ByteWriter& writer, std::string_view text) {
   // A text longer than a count can announce cannot come from a file; the
   // records only ever hold texts read from one or built from such texts.
   const auto count = static_cast<std::int32_t>(text.size() + 1);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/byte_reader.hpp"
 #include "common/byte_writer.hpp"
@@ -16,7 +18,7 @@ namespace stagegen {
 // Written back as count = length + 1, the text and one zero byte (an empty text
 // is the count 1 alone), so a stored count other than length + 1 is not kept.
 std::string readCountedText(ByteReader& reader);
-void writeCountedText(ByteWriter& writer, const std::string& text);
+void writeCountedText(ByteWriter& writer, std::string_view text);
 
 // As a verbatim block: the count exactly as read and, when it is greater
 // than 1, exactly that many bytes; written back unchanged.
@@ -29,6 +31,10 @@ struct CountedBlock {
 
 CountedBlock readCountedBlock(ByteReader& reader);
 void writeCountedBlock(ByteWriter& writer, const CountedBlock& block);
+
+// The number of bytes stored behind a count: the count when it is greater
+// than 1, otherwise none.
+constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
 
 // The same, in the `field` style of ByteReader and ByteWriter, for record
 // layouts written once for both directions.

@@ -100,12 +100,9 @@ std::uint32_t currentProcessId() {
 #endif
 }
 
-// Writes the whole buffer and makes it durable before the rename publishes it.
-// Returns 0 or the error number of the first failure.
-int writeAndSync(std::FILE* file, ByteSpan contents) {
-  if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
-    return errno != 0 ? errno : EIO;
-  }
+// Makes the written file durable before the rename publishes it. Returns 0
+// or the error number of the failure.
+int flushAndSync(std::FILE* file) {
   if (std::fflush(file) != 0) {
     return errno != 0 ? errno : EIO;
   }
@@ -119,6 +116,14 @@ int writeAndSync(std::FILE* file, ByteSpan contents) {
   }
 #endif
   return 0;
+}
+
+// Writes `contents` unless an earlier write failed; keeps the error number of
+// the first failure.
+void writeUnlessFailed(std::FILE* file, ByteSpan contents, int& writeError) {
+  if (writeError == 0 && !contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+    writeError = errno != 0 ? errno : EIO;
+  }
 }
 
 std::filesystem::path temporaryPathBeside(const std::filesystem::path& path, unsigned attempt) {
@@ -179,6 +184,59 @@ bool isMarkedReadOnly([[maybe_unused]] const std::filesystem::path& path) {
 #else
   return false;
 #endif
+}
+
+// Replaces `path` with what `writeAll(file, writeError)` writes to a
+// temporary file beside it, which then takes the result's name in one step.
+// `writeAll` keeps the error number of the first failed write in writeError.
+void replaceFileWith(const std::filesystem::path& path,
+                     const std::function<void(std::FILE* file, int& writeError)>& writeAll) {
+  const std::string name = displayName(path);
+  const auto cannotWrite = [&name](const std::string& reason) {
+    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
+  };
+
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw cannotWrite("同じ名前のフォルダーがあります");
+  }
+  if (isMarkedReadOnly(path)) {
+    throw cannotWrite("読み取り専用のファイルです");
+  }
+
+  std::filesystem::path temporary;
+  FileHandle file;
+  for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
+    temporary = temporaryPathBeside(path, attempt);
+    errno = 0;
+    file = createNewFile(temporary);
+    if (!file && errno != EEXIST) {
+      break;
+    }
+  }
+  if (!file) {
+    throw cannotWrite(describeError(errno != 0 ? errno : EEXIST));
+  }
+
+  int writeError = 0;
+  try {
+    writeAll(file.get(), writeError);
+  } catch (...) {
+    file.reset();
+    std::filesystem::remove(temporary, error);
+    throw;
+  }
+  if (writeError == 0) {
+    writeError = flushAndSync(file.get());
+  }
+  if (std::fclose(file.release()) != 0 && writeError == 0) {
+    writeError = errno != 0 ? errno : EIO;
+  }
+  std::string reason = writeError != 0 ? describeError(writeError) : moveIntoPlace(temporary, path);
+  if (!reason.empty()) {
+    std::filesystem::remove(temporary, error);
+    throw cannotWrite(reason);
+  }
 }
 
 }  // namespace
@@ -251,42 +309,19 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
 }
 
 void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents) {
-  const std::string name = displayName(path);
-  const auto cannotWrite = [&name](const std::string& reason) {
-    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
-  };
+  replaceFileWith(path, [contents](std::FILE* file, int& writeError) { writeUnlessFailed(file, contents, writeError); });
+}
 
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw cannotWrite("同じ名前のフォルダーがあります");
-  }
-  if (isMarkedReadOnly(path)) {
-    throw cannotWrite("読み取り専用のファイルです");
-  }
-
-  std::filesystem::path temporary;
-  FileHandle file;
-  for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
-    temporary = temporaryPathBeside(path, attempt);
-    errno = 0;
-    file = createNewFile(temporary);
-    if (!file && errno != EEXIST) {
-      break;
-    }
-  }
-  if (!file) {
-    throw cannotWrite(describeError(errno != 0 ? errno : EEXIST));
-  }
-
-  int writeError = writeAndSync(file.get(), contents);
-  if (std::fclose(file.release()) != 0 && writeError == 0) {
-    writeError = errno != 0 ? errno : EIO;
-  }
-  std::string reason = writeError != 0 ? describeError(writeError) : moveIntoPlace(temporary, path);
-  if (!reason.empty()) {
-    std::filesystem::remove(temporary, error);
-    throw cannotWrite(reason);
-  }
+void replaceFileFromWriter(const std::filesystem::path& path,
+                           const std::function<void(ByteWriter& writer)>& writeContents) {
+  // Chunks small enough to stay in the processor's cache between being
+  // written and being copied to the file.
+  constexpr std::size_t chunkSize = std::size_t{1} << 18;
+  replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
+    ByteWriter writer([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); }, chunkSize);
+    writeContents(writer);
+    writer.flush();
+  });
 }
 
 }  // namespace stagegen

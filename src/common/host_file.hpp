@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/byte_writer.hpp"
 #include "common/bytes.hpp"
 
 namespace stagegen {
@@ -30,5 +32,12 @@ std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& pat
 // failure the temporary file is removed, an earlier result is left as it was,
 // and a ToolError with ExitStatus::cannotWrite says why.
 void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents);
+
+// replaceFileAtomically for contents that `writeContents` writes, passed on to the file as
+// they are written, so that a large result is never held whole in memory.
+// When `writeContents` throws, the temporary file is removed and the earlier
+// result is left as it was.
+void replaceFileFromWriter(const std::filesystem::path& path,
+                           const std::function<void(ByteWriter& writer)>& writeContents);
 
 }  // namespace stagegen

@@ -55,7 +55,11 @@ TEST(ByteReader, ReadPastTheEndNamesFileOffsetAndRecordsAndMovesNothing) {
   EXPECT_EQ(reader.offset(), 4U);
   EXPECT_EQ(reader.context(), "");
   EXPECT_THROW((void)reader.readString(3), InputError);
-  EXPECT_EQ(reader.readString(2), "\x01\x02");
+  EXPECT_THROW((void)reader.readSpan(3), InputError);
+  const ByteSpan last = reader.readSpan(2);
+  EXPECT_EQ(last.data(), data.data() + 4);
+  EXPECT_EQ(last.size(), 2U);
+  EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(ByteReader, ElementCountIsBoundedByTheBytesLeft) {

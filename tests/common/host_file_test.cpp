@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "common/tool_error.hpp"
@@ -102,6 +103,41 @@ TEST(HostFile, ReplaceFailureLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
   EXPECT_THROW(replaceFileAtomically(folder.pathOf("ないフォルダー/結果.dat"), bytesOf("x")), ToolError);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
+}
+
+TEST(HostFile, ReplaceFromAWriterWritesEverythingItWrites) {
+  const TemporaryFolder folder;
+  folder.write("結果.dat", bytesOf("earlier"));
+  // More than the chunks the writer passes on to the file at a time.
+  ByteBuffer contents(3 * 1000 * 1000);
+  for (std::size_t index = 0; index < contents.size(); ++index) {
+    contents[index] = static_cast<Byte>(index * 7 + index / 251);
+  }
+  replaceFileFromWriter(folder.pathOf("結果.dat"), [&contents](ByteWriter& writer) {
+    writer.writeBytes(ByteSpan(contents).first(10));
+    for (std::size_t index = 10; index < contents.size(); ++index) {
+      writer.writeUint8(contents[index]);
+    }
+  });
+  EXPECT_EQ(folder.read("結果.dat"), contents);
+  replaceFileFromWriter(folder.pathOf("結果.dat"), [](ByteWriter&) {});
+  EXPECT_TRUE(folder.read("結果.dat").empty());
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
+}
+
+TEST(HostFile, ReplaceFromAWriterThatFailsLeavesTheEarlierResult) {
+  const TemporaryFolder folder;
+  folder.write("結果.dat", bytesOf("earlier"));
+  const auto failAfterAChunk = [](ByteWriter& writer) {
+    writer.writeBytes(ByteBuffer(1 << 20, 0x41));
+    throw std::logic_error("a record built wrongly");
+  };
+  EXPECT_THROW(replaceFileFromWriter(folder.pathOf("結果.dat"), failAfterAChunk), std::logic_error);
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("earlier"));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
+
+  std::filesystem::create_directory(folder.pathOf("フォルダー.dat"));
+  EXPECT_THROW(replaceFileFromWriter(folder.pathOf("フォルダー.dat"), [](ByteWriter&) {}), ToolError);
 }
 
 TEST(HostFile, ReplaceNeverOverwritesAFileThatBearsATemporaryName) {
