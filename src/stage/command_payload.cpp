@@ -1,6 +1,8 @@
 #include "stage/command_payload.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace stagegen {
@@ -16,7 +18,7 @@ const PayloadLayout& layoutServing(int commandNumber) {
 
 }  // namespace
 
-CommandPayload::CommandPayload(int commandNumber) : layout_(&layoutServing(commandNumber)) {}
+CommandPayload::CommandPayload(int commandNumber) : CommandPayload(layoutServing(commandNumber)) {}
 
 void CommandPayload::requireFit(std::size_t offset, std::size_t width) const {
   if (!fitsAt(offset, width)) {
@@ -28,15 +30,15 @@ void CommandPayload::requireFit(std::size_t offset, std::size_t width) const {
 
 std::int16_t CommandPayload::int16At(std::size_t offset) const {
   requireFit(offset, 2);
-  const auto bits = static_cast<std::uint16_t>(image_[offset] | image_[offset + 1] << 8);
+  const auto bits = static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
   return static_cast<std::int16_t>(bits >= 0x8000U ? static_cast<std::int32_t>(bits) - 0x10000 : bits);
 }
 
 std::int32_t CommandPayload::int32At(std::size_t offset) const {
   requireFit(offset, 4);
   const std::uint32_t bits =
-      static_cast<std::uint32_t>(image_[offset]) | static_cast<std::uint32_t>(image_[offset + 1]) << 8 |
-      static_cast<std::uint32_t>(image_[offset + 2]) << 16 | static_cast<std::uint32_t>(image_[offset + 3]) << 24;
+      static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
+      static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
   return bits >= 0x80000000U ? static_cast<std::int32_t>(bits - 0x80000000U) - 0x7FFFFFFF - 1
                              : static_cast<std::int32_t>(bits);
 }
@@ -44,30 +46,58 @@ std::int32_t CommandPayload::int32At(std::size_t offset) const {
 void CommandPayload::setInt16At(std::size_t offset, std::int16_t value) {
   requireFit(offset, 2);
   const auto bits = static_cast<std::uint16_t>(value);
-  image_[offset] = static_cast<Byte>(bits & 0xFFU);
-  image_[offset + 1] = static_cast<Byte>(bits >> 8);
+  bytes_[offset] = static_cast<Byte>(bits & 0xFFU);
+  bytes_[offset + 1] = static_cast<Byte>(bits >> 8);
 }
 
 void CommandPayload::setInt32At(std::size_t offset, std::int32_t value) {
   requireFit(offset, 4);
   const auto bits = static_cast<std::uint32_t>(value);
   for (std::size_t index = 0; index < 4; ++index) {
-    image_[offset + index] = static_cast<Byte>((bits >> (8 * index)) & 0xFFU);
+    bytes_[offset + index] = static_cast<Byte>((bits >> (8 * index)) & 0xFFU);
   }
 }
 
-void CommandPayload::setText(std::string text) {
+void CommandPayload::requireText(PayloadTextKind kind, const char* what) const {
+  if (layout_->textKind != kind) {
+    throw std::logic_error("a payload of layout " + std::to_string(layoutNumber()) + " holds no " + what);
+  }
+}
+
+void CommandPayload::replaceTextBytes(ByteSpan text) {
+  // A new buffer, since `text` may view the old one.
+  ByteBuffer bytes;
+  bytes.reserve(imageSize() + text.size());
+  bytes.insert(bytes.end(), bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(imageSize()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes_ = std::move(bytes);
+}
+
+std::string_view CommandPayload::text() const noexcept {
   if (layout_->textKind != PayloadTextKind::text) {
-    throw std::logic_error("a payload of layout " + std::to_string(layoutNumber()) + " holds no text");
+    return {};
   }
-  textBlock_.bytes = std::move(text);
+  const ByteSpan bytes = textBytes();
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-void CommandPayload::setLayout17Text(CountedBlock text) {
+void CommandPayload::setText(std::string_view text) {
+  requireText(PayloadTextKind::text, "text");
+  replaceTextBytes(ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size()));
+}
+
+CountedBlock CommandPayload::layout17Text() const {
   if (layout_->textKind != PayloadTextKind::verbatimBlock) {
-    throw std::logic_error("a payload of layout " + std::to_string(layoutNumber()) + " holds no text block");
+    return {};
   }
-  textBlock_ = std::move(text);
+  const ByteSpan bytes = textBytes();
+  return {layout17TextCount_, std::string(bytes.begin(), bytes.end())};
+}
+
+void CommandPayload::setLayout17Text(const CountedBlock& text) {
+  requireText(PayloadTextKind::verbatimBlock, "text block");
+  replaceTextBytes(ByteSpan(reinterpret_cast<const Byte*>(text.bytes.data()), text.bytes.size()));
+  layout17TextCount_ = text.count;
 }
 
 CommandPayload readPayload(ByteReader& reader, int layoutNumber) {
@@ -77,15 +107,22 @@ CommandPayload readPayload(ByteReader& reader, int layoutNumber) {
 }
 
 void readPayload(ByteReader& reader, CommandPayload& payload) {
-  const std::span<Byte> image = payload.mutableImage();
+  payload.bytes_.resize(payload.imageSize());
   for (const PayloadStep& step : payload.layout().storedSteps()) {
     if (step.kind == PayloadStep::Kind::imageBytes) {
-      reader.readBytes(image.subspan(step.image.offset, step.image.size));
-    } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      payload.setLayout17Text(readCountedBlock(reader));
-    } else {
-      payload.setText(readCountedText(reader));
+      // Taken anew for each step: the buffer moves when the text is added.
+      reader.readBytes(payload.mutableImage().subspan(step.image.offset, step.image.size));
+      continue;
     }
+    // The buffer holds the image alone: the text's bytes go straight behind it.
+    const std::int32_t count = reader.readInt32();
+    ByteSpan text = reader.readSpan(storedByteCount(count));
+    if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
+      payload.layout17TextCount_ = count;
+    } else {
+      text = text.first(static_cast<std::size_t>(std::find(text.begin(), text.end(), Byte{0}) - text.begin()));
+    }
+    payload.bytes_.insert(payload.bytes_.end(), text.begin(), text.end());
   }
 }
 
@@ -95,7 +132,10 @@ void writePayload(ByteWriter& writer, const CommandPayload& payload) {
     if (step.kind == PayloadStep::Kind::imageBytes) {
       writer.writeBytes(image.subspan(step.image.offset, step.image.size));
     } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      writeCountedBlock(writer, payload.layout17Text());
+      writer.writeInt32(payload.layout17TextCount_);
+      if (payload.layout17TextCount_ > 1) {
+        writer.writeBytes(payload.textBytes());
+      }
     } else {
       writeCountedText(writer, payload.text());
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "common/byte_reader.hpp"
 #include "common/byte_writer.hpp"
@@ -19,21 +18,24 @@ namespace stagegen {
 // addressed by image offset whatever the layout; a value set at an image offset
 // is stored at the stored offset that the layout gives for it.
 //
-// The image lives inline, so reading a command allocates nothing unless its
-// text is long; copies are deep by construction.
+// The image and the text's bytes share one buffer of exactly their size: a
+// large stage holds millions of commands, and an image of the largest layout's
+// size in every one of them would take more than twice the file's size in
+// memory. Copies are deep by construction.
 class CommandPayload {
  public:
   // A fresh payload of the layout that serves `commandNumber`; throws
   // std::invalid_argument for a number without a layout.
   explicit CommandPayload(int commandNumber);
-  explicit CommandPayload(const PayloadLayout& layout) : layout_(&layout) {}
+  explicit CommandPayload(const PayloadLayout& layout) : layout_(&layout), bytes_(layout.imageSize) {}
 
   const PayloadLayout& layout() const noexcept { return *layout_; }
   int layoutNumber() const noexcept { return layout_->number(); }
 
+  // The image's bytes stay where they are until the text is replaced.
   std::size_t imageSize() const noexcept { return layout_->imageSize; }
-  std::span<const Byte> image() const noexcept { return {image_.data(), layout_->imageSize}; }
-  std::span<Byte> mutableImage() noexcept { return {image_.data(), layout_->imageSize}; }
+  std::span<const Byte> image() const noexcept { return {bytes_.data(), imageSize()}; }
+  std::span<Byte> mutableImage() noexcept { return {bytes_.data(), imageSize()}; }
 
   // Whether `width` bytes at image offset `offset` lie inside the image.
   bool fitsAt(std::size_t offset, std::size_t width) const noexcept {
@@ -50,26 +52,33 @@ class CommandPayload {
   // Layout 19: the text (Shift_JIS bytes without the terminating zero);
   // empty for other layouts. setText throws std::logic_error for a payload of
   // another layout, which would drop the text on writing.
-  const std::string& text() const noexcept { return textBlock_.bytes; }
-  void setText(std::string text);
+  std::string_view text() const noexcept;
+  void setText(std::string_view text);
 
   // Layout 17: the text block, count and bytes as read; a count of 0 and no
   // bytes for other layouts. setLayout17Text throws std::logic_error for a
   // payload of another layout.
-  const CountedBlock& layout17Text() const noexcept { return textBlock_; }
-  void setLayout17Text(CountedBlock text);
+  CountedBlock layout17Text() const;
+  void setLayout17Text(const CountedBlock& text);
 
   friend bool operator==(const CommandPayload&, const CommandPayload&) = default;
 
  private:
+  friend void readPayload(ByteReader& reader, CommandPayload& payload);
+  friend void writePayload(ByteWriter& writer, const CommandPayload& payload);
+
   void requireFit(std::size_t offset, std::size_t width) const;
+  void requireText(PayloadTextKind kind, const char* what) const;
+  // The text's bytes, behind the image.
+  ByteSpan textBytes() const noexcept { return ByteSpan(bytes_).subspan(imageSize()); }
+  void replaceTextBytes(ByteSpan text);
 
   const PayloadLayout* layout_;
-  // Bytes beyond the layout's image size stay zero.
-  std::array<Byte, maxPayloadImageSize> image_{};
-  // The one text a layout may have: for layout 17 the verbatim block, for
-  // layout 19 the text in `bytes` (its count is recomputed on writing).
-  CountedBlock textBlock_;
+  // The image, then the text's bytes: for layout 17 as read, for layout 19
+  // the text (its count is recomputed on writing).
+  ByteBuffer bytes_;
+  // Layout 17: the text's count as read; 0 for other layouts.
+  std::int32_t layout17TextCount_ = 0;
 };
 
 // A fresh payload of the layout that serves `layoutNumber` (any number the

@@ -146,6 +146,35 @@ TEST(CommandPayload, RefusesValuesThatWouldLeaveTheImage) {
   EXPECT_EQ(payload, CommandPayload(27));
 }
 
+TEST(CommandPayload, TextsAndImageAreKeptApart) {
+  // The text's bytes sit in the same buffer as the image: replacing one must
+  // leave the other as it was, whatever the lengths.
+  CommandPayload message(19);
+  message.setInt32At(140, -5);
+  message.setInt16At(0, 0x1234);
+  for (const std::string& text : {std::string(300, 'x'), std::string("ab"), std::string()}) {
+    message.setText(text);
+    EXPECT_EQ(message.text(), text);
+    EXPECT_EQ(message.image().size(), 144U);
+    EXPECT_EQ(message.int32At(140), -5);
+    EXPECT_EQ(message.int16At(0), 0x1234);
+  }
+  message.setText("own text");
+  message.setText(message.text());
+  EXPECT_EQ(message.text(), "own text");
+  message.setInt32At(60, 77);
+  EXPECT_EQ(message.text(), "own text");
+  EXPECT_EQ(message.layout17Text(), CountedBlock{});
+
+  CommandPayload block(17);
+  block.setInt32At(84, 9);
+  block.setLayout17Text(CountedBlock{-3, ""});
+  block.setLayout17Text(CountedBlock{4, std::string("a\0b\0", 4)});
+  EXPECT_EQ(block.layout17Text(), (CountedBlock{4, std::string("a\0b\0", 4)}));
+  EXPECT_EQ(block.int32At(84), 9);
+  EXPECT_EQ(block.text(), "");
+}
+
 TEST(CommandPayload, OnlyLayoutsWithATextAcceptOne) {
   CommandPayload plain(27);
   EXPECT_THROW(plain.setText("abc"), std::logic_error);

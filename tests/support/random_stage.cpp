@@ -69,10 +69,10 @@ std::string RandomStageGenerator::text(std::size_t maxLength) {
 
 CommandPayload RandomStageGenerator::payload(int layoutNumber) {
   CommandPayload result(layoutNumber);
-  const std::span<Byte> image = result.mutableImage();
   for (const PayloadStep& step : result.layout().storedSteps()) {
     if (step.kind == PayloadStep::Kind::imageBytes) {
-      for (Byte& byte : image.subspan(step.image.offset, step.image.size)) {
+      // Taken anew for each step: replacing the text moves the image.
+      for (Byte& byte : result.mutableImage().subspan(step.image.offset, step.image.size)) {
         randomizeOne(byte);
       }
     } else if (result.layout().textKind == PayloadTextKind::verbatimBlock) {
