@@ -51,7 +51,8 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
       placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
   rebuildPageFlows(stage, templates, table, worldFirstSlot);
 
-  replaceFileAtomically(folder / hostPath(files::resultStage(variant)), writeStageFile(stage));
+  replaceFileFromWriter(folder / hostPath(files::resultStage(variant)),
+                        [&stage](ByteWriter& writer) { writeStage(writer, stage); });
 }
 
 }  // namespace stagegen
