@@ -1,0 +1,141 @@
+#include "bench_stages.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "support/temporary_folder.hpp"
+
+namespace stagegen::bench {
+namespace {
+
+// The generator's lists are 0 to their bound long; the large records take
+// their lengths from a range of their own.
+std::size_t between(testing::RandomStageGenerator& random, std::size_t low, std::size_t high) {
+  return low + random.upTo(high - low);
+}
+
+std::size_t storedSize(const Character& character) {
+  ByteWriter writer;
+  writeCharacter(writer, character);
+  return writer.size();
+}
+
+}  // namespace
+
+testing::RandomStageShape largeRecordShape() {
+  testing::RandomStageShape shape;
+  shape.maxFlows = 0;
+  shape.maxCommands = 0;
+  return shape;
+}
+
+Character largeCharacter(testing::RandomStageGenerator& random) {
+  Character character = random.character();
+  character.flows.resize(between(random, 10, 30));
+  for (Flow& flow : character.flows) {
+    flow = random.flow();
+    flow.commands.resize(between(random, 10, 40));
+    for (Command& command : flow.commands) {
+      command = random.command();
+    }
+  }
+  return character;
+}
+
+void growPalette(Stage& stage, testing::RandomStageGenerator& random, std::size_t minimumCount,
+                 std::size_t targetBytes) {
+  auto& characters = stage.palette.characters;
+  std::size_t size = writeStageFile(stage).size();
+  while (characters.elements.size() < minimumCount || size < targetBytes) {
+    characters.elements.push_back(largeCharacter(random));
+    size += storedSize(characters.elements.back());
+  }
+  characters.count = static_cast<std::int32_t>(characters.elements.size());
+}
+
+Stage largeStage(std::uint32_t seed, std::size_t targetBytes) {
+  testing::RandomStageGenerator random(seed, largeRecordShape());
+  Stage stage = random.stage();
+  stage.palette.characters.elements.clear();
+  growPalette(stage, random, 0, targetBytes);
+  return stage;
+}
+
+void startAsAFreshProcess(benchmark::State& state) {
+#ifdef __GLIBC__
+  static const bool warm = [] {
+    const char* const setting = std::getenv("STAGEGEN_BENCH_WARM");
+    return setting != nullptr && std::string_view(setting) == "1";
+  }();
+  if (!warm) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+#else
+  static_cast<void>(state);
+#endif
+}
+
+const std::filesystem::path& benchFolder() {
+  static const testing::TemporaryFolder folder;
+  return folder.path();
+}
+
+const BenchStage& benchStage(std::size_t mebibytes) {
+  static std::map<std::size_t, std::unique_ptr<BenchStage>> built;
+  std::unique_ptr<BenchStage>& entry = built[mebibytes];
+  if (!entry) {
+    entry = std::make_unique<BenchStage>();
+    entry->stage = largeStage(static_cast<std::uint32_t>(mebibytes), mebibytes * mebibyte);
+    entry->bytes = writeStageFile(entry->stage);
+    entry->file = benchFolder() / ("stage-" + std::to_string(mebibytes) + "MiB.stg4_1010");
+    writeNewFile(entry->file, entry->bytes);
+  }
+  return *entry;
+}
+
+void writeNewFile(const std::filesystem::path& path, const std::function<void(ByteWriter&)>& writeContents) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  std::FILE* const file = std::fopen(path.string().c_str(), "wb");
+  if (file == nullptr) {
+    throw std::runtime_error("cannot create " + path.string());
+  }
+  bool written = true;
+  // The chunk size of the tools' own result files.
+  ByteWriter writer(
+      [file, &written](ByteSpan chunk) {
+        written = written && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+      },
+      std::size_t{1} << 18);
+  writeContents(writer);
+  writer.flush();
+  if (std::fclose(file) != 0 || !written) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+void writeNewFile(const std::filesystem::path& path, ByteSpan contents) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  std::FILE* const file = std::fopen(path.string().c_str(), "wb");
+  if (file == nullptr) {
+    throw std::runtime_error("cannot create " + path.string());
+  }
+  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  if (std::fclose(file) != 0 || !written) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+}  // namespace stagegen::bench

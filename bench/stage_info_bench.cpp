@@ -1,0 +1,56 @@
+// The stage information table at 10,000 rows, far beyond any game's.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench_stages.hpp"
+#include "common/bytes.hpp"
+#include "stageinfo/stage_info_table.hpp"
+#include "support/stage_info_fixtures.hpp"
+
+namespace stagegen::bench {
+namespace {
+
+constexpr int tableRows = 10000;
+
+// Rows as authors fill them in: Shift_JIS names and notes, both modes, small
+// counts, worlds in blocks.
+std::string largeTable() {
+  std::vector<std::string> lines;
+  lines.reserve(tableRows);
+  for (int row = 0; row < tableRows; ++row) {
+    testing::StageRow stage;
+    stage.stageNumber = row + 1;
+    stage.world = 1 + row * worldCount / tableRows;
+    const std::string number = std::to_string(row + 1);
+    stage.normalName = "\x83\x58\x83\x65\x81\x5B\x83\x57" + number;      // ステージ
+    stage.normalNote = "\x82\xA9\x82\xF1\x82\xBD\x82\xF1";                // かんたん
+    stage.hardName = "\x8B\x53\x83\x58\x83\x65\x81\x5B\x83\x57" + number;  // 鬼ステージ
+    stage.hardNote = "\x82\xA0\x82\xC2\x82\xA2";                          // あつい
+    for (std::size_t k = 0; k < stage.normalCounts.size(); ++k) {
+      stage.normalCounts[k] = (row + static_cast<int>(k)) % 7;
+      stage.hardCounts[k] = (row * 3 + static_cast<int>(k)) % 11;
+    }
+    lines.push_back(testing::csvLine(stage));
+  }
+  return testing::stageInfoCsv(lines, "\r\n");
+}
+
+void StageInfoTableRead(benchmark::State& state) {
+  const std::string text = largeTable();
+  const ByteSpan bytes(reinterpret_cast<const Byte*>(text.data()), text.size());
+  for (auto _ : state) {
+    startAsAFreshProcess(state);
+    const StageInfoTable table = readStageInfoTable(bytes, std::string(stageInfoFileName), PaletteVariant::Normal);
+    benchmark::DoNotOptimize(&table);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetItemsProcessed(state.iterations() * tableRows);
+}
+
+BENCHMARK(StageInfoTableRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace stagegen::bench

@@ -1,0 +1,80 @@
+#include "target_report.hpp"
+
+#include <iomanip>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+
+namespace stagegen::bench {
+namespace {
+
+std::string formatted(double value, int decimals) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(decimals) << value;
+  return text.str();
+}
+
+}  // namespace
+
+void TargetReporter::ReportRuns(const std::vector<Run>& reports) {
+  ConsoleReporter::ReportRuns(reports);
+  for (const Run& run : reports) {
+    // With repetitions, the median stands for all of them.
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
+      continue;
+    }
+    Result& result = results_[run.run_name.str()];
+    if (result.fromMedian && !median) {
+      continue;
+    }
+    result.fromMedian = median;
+    result.secondsPerIteration = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const auto& [name, counter] : run.counters) {
+      result.counters[name] = counter.value;
+    }
+  }
+}
+
+void TargetReporter::Finalize() {
+  std::ostream& out = GetOutputStream();
+  const auto seconds = [this](const std::string& name) -> std::optional<double> {
+    const auto found = results_.find(name + "/real_time");
+    return found == results_.end() ? std::nullopt : std::optional<double>(found->second.secondsPerIteration);
+  };
+  const auto line = [&out](std::string_view what, double value, std::string_view limit) {
+    out << "  " << what << ": " << formatted(value, 2) << "  (target: " << limit << ")\n";
+  };
+
+  out << "\nTargets\n";
+  for (const char* size : {"16", "128"}) {
+    const auto roundTrip = seconds(std::string("StageRoundTrip/") + size);
+    const auto copy = seconds(std::string("FileCopy/") + size);
+    if (roundTrip && copy) {
+      line(std::string("stage round trip / file copy, ") + size + " MiB", *roundTrip / *copy, "at most 2");
+    }
+    const auto durableRoundTrip = seconds(std::string("StageRoundTripDurable/") + size);
+    const auto durableCopy = seconds(std::string("FileCopyDurable/") + size);
+    if (durableRoundTrip && durableCopy) {
+      line(std::string("  the same, both flushed to the disk, ") + size + " MiB", *durableRoundTrip / *durableCopy,
+           "at most 2");
+    }
+  }
+  const auto small = seconds("StageRoundTrip/16");
+  const auto large = seconds("StageRoundTrip/128");
+  if (small && large) {
+    line("stage round trip, 128 MiB / 16 MiB", *large / *small, "at most 9");
+  }
+  if (const auto peak = results_.find("PalettegenPeakMemory/iterations:3/real_time"); peak != results_.end()) {
+    const double peakMebibytes = peak->second.counters["peak_MiB"];
+    const double inputMebibytes = peak->second.counters["inputs_MiB"];
+    out << "  palettegen peak memory: " << formatted(peakMebibytes, 1) << " MiB for "
+        << formatted(inputMebibytes, 1) << " MiB of inputs, " << formatted(peakMebibytes / inputMebibytes, 2)
+        << " times  (target: at most 3 times plus a few MiB, "
+        << formatted(3 * inputMebibytes, 1) << " MiB + a few)\n";
+  }
+  out.flush();
+}
+
+}  // namespace stagegen::bench
