@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "example_game.hpp"
-#include "palette/palette_files.hpp"
 #include "palette_fixtures.hpp"
 #include "stage/stage_file.hpp"
 #include "support/byte_builder.hpp"
@@ -20,7 +19,6 @@
 namespace stagegen {
 namespace {
 
-namespace files = palette_files;
 using example::ExampleStageRow;
 using testing::bytesOf;
 using testing::markedSlotName;
@@ -29,15 +27,23 @@ using testing::runProgram;
 using testing::stageWithMarkedSlots;
 using testing::TemporaryFolder;
 
+// The files, spelled out here as the game's folder names them.
+const std::string templateStageFile = "Quilldor-1(生成用).stg4_1010";
+const std::string stageTableFile = "ステージ情報.csv";
+const std::string firstPageFile = "進行_各ワールド1ページ目.flw";
+const std::string requiredFiles[] = {
+    templateStageFile,         "デフォルト.cha",        "チュートリアルフォレスト.cha", firstPageFile,
+    "進行_次のワールドへ.flw", "進行_次のページへ.flw", "進行_前のページへ.flw",        stageTableFile};
+
 struct Tool {
   const char* name;
   std::filesystem::path program;
-  PaletteVariant variant;
+  std::string result;
 };
-const Tool tools[] = {{"palettegen", PALETTEGEN, PaletteVariant::Normal},
-                      {"palettegen-oni", PALETTEGEN_ONI, PaletteVariant::Hard}};
+const Tool tools[] = {{"palettegen", PALETTEGEN, "Quilldor-1(生成結果).stg4_1010"},
+                      {"palettegen-oni", PALETTEGEN_ONI, "Quilldor_鬼-1(生成結果).stg4_1010"}};
 
-std::string resultOf(const Tool& tool) { return std::string(files::resultStage(tool.variant)); }
+const std::string& resultOf(const Tool& tool) { return tool.result; }
 
 // The example game folder, its template stage with slots of its own from 32
 // on and the table made of `rows`.
@@ -46,8 +52,8 @@ void writeCompleteInputs(const TemporaryFolder& folder,
   for (const example::ExampleFile& file : example::exampleGameFiles()) {
     folder.write(file.name, file.contents);
   }
-  folder.write(files::templateStage, writeStageFile(stageWithMarkedSlots()));
-  folder.write(files::stageInfoTable, bytesOf(example::stageInfoCsv(rows)));
+  folder.write(templateStageFile, writeStageFile(stageWithMarkedSlots()));
+  folder.write(stageTableFile, bytesOf(example::stageInfoCsv(rows)));
 }
 
 Stage readStageIn(const TemporaryFolder& folder, std::string_view name) {
@@ -118,7 +124,7 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
     ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
     const ByteBuffer resultBytes = folder.read(resultOf(tool));
     const Stage result = readStageFile(resultBytes, resultOf(tool));
-    Stage patched = readStageIn(folder, files::templateStage);
+    Stage patched = readStageIn(folder, templateStageFile);
     const Stage original = patched;
 
     auto& characters = patched.palette.characters.elements;
@@ -211,16 +217,12 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
     std::string messageStart;  // "<result>" stands for the tool's result file
   };
   std::vector<Case> cases;
-  for (const std::string_view required :
-       {files::templateStage, files::defaultCharacter, files::stageCharacter, files::firstPageFlow,
-        files::nextWorldFlow, files::nextPageFlow, files::previousPageFlow, files::stageInfoTable}) {
-    const std::string name(required);
+  for (const std::string& name : requiredFiles) {
     cases.push_back({"missing " + name, [name](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(name)); },
                      66, name + ": "});
   }
-  const std::string stageFile(files::templateStage);
-  const std::string firstPageFile(files::firstPageFlow);
-  const std::string tableFile(files::stageInfoTable);
+  const std::string& stageFile = templateStageFile;
+  const std::string& tableFile = stageTableFile;
   const std::vector<Case> others = {
       {"truncated template stage", [=](const TemporaryFolder& f) { f.write(stageFile, truncated(f.read(stageFile))); },
        65, stageFile + ": "},
