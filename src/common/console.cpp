@@ -4,13 +4,7 @@
 #include <string>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/windows_api.hpp"
 #endif
 
 namespace stagegen {
@@ -61,6 +55,14 @@ void writeConsole(ConsoleStream stream, std::string_view utf8Text) {
   std::fwrite(utf8Text.data(), 1, utf8Text.size(), file);
 #endif
   std::fflush(file);
+}
+
+std::string redirectedConsoleBytes(std::string_view utf8Text) {
+#ifdef _WIN32
+  return toCodePage932(toWide(utf8Text));
+#else
+  return std::string(utf8Text);
+#endif
 }
 
 }  // namespace stagegen

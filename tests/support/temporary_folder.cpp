@@ -8,16 +8,11 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/console.hpp"
 #include "common/host_file.hpp"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/windows_api.hpp"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -107,6 +102,22 @@ class InheritedHandle {
 
 }  // namespace
 #endif
+
+std::string redirectedOutputOf(std::string_view utf8Text) {
+  const std::string bytes = redirectedConsoleBytes(utf8Text);
+#ifdef _WIN32
+  std::string withCrLf;
+  for (const char byte : bytes) {
+    if (byte == '\n') {
+      withCrLf += '\r';
+    }
+    withCrLf += byte;
+  }
+  return withCrLf;
+#else
+  return bytes;
+#endif
+}
 
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
   const TemporaryFolder capture;
