@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 
+#include "common/host_file.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace stagegen::bench {
@@ -112,12 +113,11 @@ void writeNewFile(const std::filesystem::path& path, const std::function<void(By
     throw std::runtime_error("cannot create " + path.string());
   }
   bool written = true;
-  // The chunk size of the tools' own result files.
   ByteWriter writer(
       [file, &written](ByteSpan chunk) {
         written = written && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
       },
-      std::size_t{1} << 18);
+      resultChunkSize);
   writeContents(writer);
   writer.flush();
   if (std::fclose(file) != 0 || !written) {

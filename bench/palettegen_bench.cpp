@@ -1,5 +1,6 @@
-// A whole palette generator run on inputs with a large template stage: its
-// time in process, and its peak memory as a program of its own.
+// A whole palette generator run on the example game folder with a large
+// template stage: its time in process, and its peak memory as a program of
+// its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,19 +23,27 @@ struct PaletteInputs {
   std::size_t bytes = 0;
 };
 
-const PaletteInputs& paletteInputs() {
-  static const PaletteInputs inputs = [] {
-    PaletteInputs made;
-    made.folder = benchFolder() / "palette";
-    std::filesystem::create_directories(made.folder);
-    made.bytes = writePaletteFolder(made.folder, templateStageMebibytes * mebibyte);
-    return made;
-  }();
+PaletteInputs writeInputs(const char* name, std::size_t templateStageBytes) {
+  PaletteInputs inputs;
+  inputs.folder = benchFolder() / name;
+  inputs.bytes = writePaletteFolder(inputs.folder, templateStageBytes);
+  return inputs;
+}
+
+const PaletteInputs& largeInputs() {
+  static const PaletteInputs inputs = writeInputs("palette", templateStageMebibytes * mebibyte);
+  return inputs;
+}
+
+// The example folder as it is, a few hundred KiB: what the program takes
+// whatever its inputs.
+const PaletteInputs& smallInputs() {
+  static const PaletteInputs inputs = writeInputs("palette-small", 0);
   return inputs;
 }
 
 void PalettegenRun(benchmark::State& state) {
-  const PaletteInputs& inputs = paletteInputs();
+  const PaletteInputs& inputs = largeInputs();
   for (auto _ : state) {
     startAsAFreshProcess(state);
     runPaletteGenerator(inputs.folder, PaletteVariant::Normal);
@@ -42,36 +51,46 @@ void PalettegenRun(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(inputs.bytes));
 }
 
-// The peak resident memory of the palettegen program on the same inputs,
-// beside the size of its inputs (counters peak_MiB, inputs_MiB and their
-// ratio peak_per_input).
+#ifndef _WIN32
+// The peak resident memory, in MiB, of the palettegen program run in
+// `folder`; 0 when it did not run or did not succeed.
+double palettegenPeakMebibytes(const std::filesystem::path& folder) {
+  const std::string command = std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + folder.string() + "' '" +
+                              STAGEGEN_PALETTEGEN_PROGRAM + "'";
+  std::FILE* const measure = popen(command.c_str(), "r");
+  if (measure == nullptr) {
+    return 0;
+  }
+  int exitStatus = -1;
+  long peakKibibytes = 0;
+  const bool read = std::fscanf(measure, "%d %ld", &exitStatus, &peakKibibytes) == 2;
+  pclose(measure);
+  return read && exitStatus == 0 ? static_cast<double>(peakKibibytes) / 1024.0 : 0;
+}
+#endif
+
+// Counters: peak_MiB on the large inputs, inputs_MiB, their ratio
+// peak_per_input, and floor_MiB, the peak on the small example folder.
 void PalettegenPeakMemory(benchmark::State& state) {
 #ifdef _WIN32
   state.SkipWithError("measured through POSIX process resource usage only");
 #else
-  const PaletteInputs& inputs = paletteInputs();
-  const std::string command = std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + inputs.folder.string() +
-                              "' '" + STAGEGEN_PALETTEGEN_PROGRAM + "'";
-  long peakKibibytes = 0;
+  const PaletteInputs& inputs = largeInputs();
+  double peak = 0;
   for (auto _ : state) {
-    std::FILE* const measure = popen(command.c_str(), "r");
-    int exitStatus = -1;
-    long runPeak = 0;
-    const bool read = measure != nullptr && std::fscanf(measure, "%d %ld", &exitStatus, &runPeak) == 2;
-    peakKibibytes = std::max(peakKibibytes, runPeak);
-    if (measure != nullptr) {
-      pclose(measure);
-    }
-    if (!read || exitStatus != 0) {
-      state.SkipWithError(("palettegen did not run (exit status " + std::to_string(exitStatus) + ")").c_str());
+    const double runPeak = palettegenPeakMebibytes(inputs.folder);
+    if (runPeak == 0) {
+      state.SkipWithError("palettegen did not run successfully");
       return;
     }
+    peak = std::max(peak, runPeak);
   }
-  const double peakMebibytes = static_cast<double>(peakKibibytes) / 1024.0;
+  const double floor = palettegenPeakMebibytes(smallInputs().folder);
   const double inputMebibytes = static_cast<double>(inputs.bytes) / static_cast<double>(mebibyte);
-  state.counters["peak_MiB"] = peakMebibytes;
+  state.counters["peak_MiB"] = peak;
   state.counters["inputs_MiB"] = inputMebibytes;
-  state.counters["peak_per_input"] = peakMebibytes / inputMebibytes;
+  state.counters["peak_per_input"] = peak / inputMebibytes;
+  state.counters["floor_MiB"] = floor;
 #endif
 }
 

@@ -68,12 +68,15 @@ void StageRead(benchmark::State& state) {
   countBytes(state, bytes.size());
 }
 
+// Serialising alone: the chunks are dropped where the tool passes them on to
+// its file.
 void StageWrite(benchmark::State& state) {
   const BenchStage& stage = stageOf(state);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    const ByteBuffer bytes = writeStageFile(stage.stage);
-    benchmark::DoNotOptimize(bytes.data());
+    ByteWriter writer([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); }, resultChunkSize);
+    writeStage(writer, stage.stage);
+    writer.flush();
   }
   countBytes(state, stage.bytes.size());
 }

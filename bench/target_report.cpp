@@ -57,8 +57,8 @@ void TargetReporter::Finalize() {
     const auto durableRoundTrip = seconds(std::string("StageRoundTripDurable/") + size);
     const auto durableCopy = seconds(std::string("FileCopyDurable/") + size);
     if (durableRoundTrip && durableCopy) {
-      line(std::string("  the same, both flushed to the disk, ") + size + " MiB", *durableRoundTrip / *durableCopy,
-           "at most 2");
+      line(std::string("  the same, both written as the tools write (flushed to the disk), ") + size + " MiB",
+           *durableRoundTrip / *durableCopy, "none; for comparison");
     }
   }
   const auto small = seconds("StageRoundTrip/16");
@@ -67,12 +67,14 @@ void TargetReporter::Finalize() {
     line("stage round trip, 128 MiB / 16 MiB", *large / *small, "at most 9");
   }
   if (const auto peak = results_.find("PalettegenPeakMemory/iterations:3/real_time"); peak != results_.end()) {
-    const double peakMebibytes = peak->second.counters["peak_MiB"];
-    const double inputMebibytes = peak->second.counters["inputs_MiB"];
-    out << "  palettegen peak memory: " << formatted(peakMebibytes, 1) << " MiB for "
-        << formatted(inputMebibytes, 1) << " MiB of inputs, " << formatted(peakMebibytes / inputMebibytes, 2)
-        << " times  (target: at most 3 times plus a few MiB, "
-        << formatted(3 * inputMebibytes, 1) << " MiB + a few)\n";
+    std::map<std::string, double>& counters = peak->second.counters;
+    const double peakMebibytes = counters["peak_MiB"];
+    const double inputMebibytes = counters["inputs_MiB"];
+    const double floorMebibytes = counters["floor_MiB"];
+    out << "  palettegen peak memory: " << formatted(peakMebibytes, 1) << " MiB for " << formatted(inputMebibytes, 1)
+        << " MiB of inputs, 3 times the inputs plus " << formatted(peakMebibytes - 3 * inputMebibytes, 1)
+        << " MiB  (target: plus a few MiB; the program takes " << formatted(floorMebibytes, 1)
+        << " MiB on the small example)\n";
   }
   out.flush();
 }

@@ -308,11 +308,9 @@ void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents)
 
 void replaceFileFromWriter(const std::filesystem::path& path,
                            const std::function<void(ByteWriter& writer)>& writeContents) {
-  // Chunks small enough to stay in the processor's cache between being
-  // written and being copied to the file.
-  constexpr std::size_t chunkSize = std::size_t{1} << 18;
   replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
-    ByteWriter writer([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); }, chunkSize);
+    ByteWriter writer([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); },
+                      resultChunkSize);
     writeContents(writer);
     writer.flush();
   });

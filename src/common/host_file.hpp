@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,11 +34,16 @@ std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& pat
 // and a ToolError with ExitStatus::cannotWrite says why.
 void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents);
 
-// replaceFileAtomically for contents that `writeContents` writes, passed on to the file as
-// they are written, so that a large result is never held whole in memory.
-// When `writeContents` throws, the temporary file is removed and the earlier
-// result is left as it was.
+// As replaceFileAtomically, for the contents that `writeContents` writes: they
+// go on to the file in chunks of resultChunkSize bytes as they are written, so
+// that a large result is never held whole in memory. When `writeContents`
+// throws, the temporary file is removed and the earlier result is left as it
+// was.
 void replaceFileFromWriter(const std::filesystem::path& path,
                            const std::function<void(ByteWriter& writer)>& writeContents);
+
+// Small enough to stay in the processor's cache between being written and
+// being copied to the file.
+inline constexpr std::size_t resultChunkSize = std::size_t{1} << 18;
 
 }  // namespace stagegen

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "example_game.hpp"
@@ -187,7 +188,7 @@ TEST(Palettegen, TheRoadOfOneStage) {
                             "b\r\n\r\n\r\n";
   // Behind the entries of stages 10 and 11, whose names take 8 bytes each.
   EXPECT_EQ(firstPage.commands[0].payload->text().substr(2 * (8 + 60), entry.size()), entry);
-  const std::string& marks = firstPage.commands[1].payload->text();
+  const std::string_view marks = firstPage.commands[1].payload->text();
   EXPECT_EQ(marks.substr(2 * 17, 17), "\r\n\r\no:#S812\r\n\r\n\r\n");
   EXPECT_EQ(firstPage.commands[4].payload->text().substr(2 + 1 + 7 + 3), "_2z./" + std::to_string(worldTotal));
   EXPECT_EQ(firstPage.commands[7].payload->int16At(126), 50);
