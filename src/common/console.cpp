@@ -63,4 +63,12 @@ void writeConsole(ConsoleStream stream, std::string_view utf8Text) {
   std::fflush(file);
 }
 
+std::string redirectedConsoleBytes(std::string_view utf8Text) {
+#ifdef _WIN32
+  return toCodePage932(toWide(utf8Text));
+#else
+  return std::string(utf8Text);
+#endif
+}
+
 }  // namespace stagegen

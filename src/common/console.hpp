@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace stagegen {
@@ -10,5 +11,9 @@ enum class ConsoleStream { standardOutput, standardError };
 // text and a redirected stream as code page 932 bytes, which a Japanese
 // Windows reads correctly.
 void writeConsole(ConsoleStream stream, std::string_view utf8Text);
+
+// The bytes that writeConsole puts on a redirected stream for `utf8Text`:
+// code page 932 on Windows, the UTF-8 text itself elsewhere.
+std::string redirectedConsoleBytes(std::string_view utf8Text);
 
 }  // namespace stagegen

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +17,8 @@ namespace {
 using testing::ByteBuilder;
 using testing::documentedLayouts;
 
-const std::string unsupportedMessage = "非対応のコマンド番号が指定されました。\n";
+// As the test captures it from standard output.
+const std::string unsupportedMessage = redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n");
 
 // `count` bytes that differ from their neighbours, so that a byte read into
 // the wrong place shows.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.hpp"
+
 #include <string>
 #include <vector>
 
@@ -117,7 +119,7 @@ TEST(ItemEffect, NumbersOtherThanTwoAndThreeTakeSixBytesAndReportOnReadingAndOnW
     ByteReader reader(stored.buffer(), "stage");
     ::testing::internal::CaptureStdout();
     const ItemEffect effect = readItemEffect(reader);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), unsupportedMessage);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes(unsupportedMessage));
     EXPECT_EQ(reader.offset(), 6U);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(effect.payload));
     EXPECT_EQ(readItemEffect(reader).effectNumber, 2);
@@ -126,7 +128,7 @@ TEST(ItemEffect, NumbersOtherThanTwoAndThreeTakeSixBytesAndReportOnReadingAndOnW
     ByteWriter writer;
     ::testing::internal::CaptureStdout();
     writeItemEffect(writer, effect);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), unsupportedMessage);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes(unsupportedMessage));
     EXPECT_EQ(writer.bytes(), effectBytes(number));
   }
 }

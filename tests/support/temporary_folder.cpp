@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/console.hpp"
 #include "common/host_file.hpp"
 
 #ifdef _WIN32
@@ -107,6 +108,22 @@ class InheritedHandle {
 
 }  // namespace
 #endif
+
+std::string redirectedOutputOf(std::string_view utf8Text) {
+  const std::string bytes = redirectedConsoleBytes(utf8Text);
+#ifdef _WIN32
+  std::string withCrLf;
+  for (const char byte : bytes) {
+    if (byte == '\n') {
+      withCrLf += '\r';
+    }
+    withCrLf += byte;
+  }
+  return withCrLf;
+#else
+  return bytes;
+#endif
+}
 
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
   const TemporaryFolder capture;

@@ -19,6 +19,7 @@ using testing::csvLine;
 using testing::exampleStageEventTemplate;
 using testing::exampleTemplateWorldMap;
 using testing::ProgramResult;
+using testing::redirectedOutputOf;
 using testing::runProgram;
 using testing::StageRow;
 using testing::stageEventFixtureBytes;
@@ -113,7 +114,7 @@ TEST(Worldmapgen, AFailureIsOneMessageNamingTheFileAndLeavesTheResultAsItWas) {
     const ProgramResult run = runProgram(worldmapgen, folder.path());
 
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.what << ": " << run.standardError;
-    EXPECT_EQ(run.standardError.rfind(c.messageStart, 0), 0U) << c.what << ": " << run.standardError;
+    EXPECT_EQ(run.standardError.rfind(redirectedOutputOf(c.messageStart), 0), 0U) << c.what << ": " << run.standardError;
     EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << c.what << ": " << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << c.what;
     EXPECT_EQ(folder.entries(), entriesBefore) << c.what;
