@@ -5,6 +5,8 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
+#include "common/byte_writer.hpp"
+#include "example_game.hpp"
 #include "stage/payload_layouts.hpp"
 #include "stage/stage_file.hpp"
 #include "support/random_stage.hpp"
@@ -140,7 +142,21 @@ std::vector<SeedInput> seedInputs() {
     add(target, "header-only", bytesOfText("No,World\n"));
     add(target, "ten-worlds", bytesOfText(tenWorldsTable()));
     add(target, "mixed-rows", bytesOfText(mixedRowsTable()));
+    add(target, "example", bytesOfText(example::stageInfoCsv(example::stageRows())));
   }
+
+  // The example game's templates, as complete as the tools need them; its
+  // template stage is left out, being larger than a seed should be.
+  add("character", "example-default", writeCharacterFile(example::defaultCharacter()));
+  add("character", "example-stage", writeCharacterFile(example::stageCharacter()));
+  add("flow", "example-first-page", writeFlowFile(example::firstPageFlow()));
+  add("flow", "example-next-world", writeFlowFile(example::nextWorldFlow()));
+  add("flow", "example-next-page", writeFlowFile(example::nextPageFlow()));
+  add("flow", "example-previous-page", writeFlowFile(example::previousPageFlow()));
+  add("world_map", "example", worldMapFileBytes(example::templateWorldMap()));
+  ByteWriter eventWriter;
+  writeStageEvent(eventWriter, example::stageEventTemplate());
+  add("stage_event", "example", eventWriter.take());
   return seeds;
 }
 
