@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -20,11 +18,6 @@ using fuzzing::InputCheck;
 using fuzzing::inputChecks;
 
 const std::filesystem::path fuzzFolder = FUZZ_FOLDER;
-
-ByteBuffer fileBytes(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return ByteBuffer(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
 
 // Runs the check on the input; a Finding, or any other exception, fails the test.
 void expectPasses(const InputCheck& check, ByteSpan input, const std::string& what) {
@@ -61,7 +54,7 @@ TEST(FuzzCorpus, EveryStoredInputPassesItsCheckAndEverySeedIsAccepted) {
       ASSERT_NE(check, nullptr) << "no fuzzer named after " << folderName << "/" << target;
       for (const auto& file : std::filesystem::directory_iterator(targetFolder.path())) {
         const std::string what = std::string(folderName) + "/" + target + "/" + displayName(file.path());
-        const ByteBuffer input = fileBytes(file.path());
+        const ByteBuffer input = readInputFile(file.path());
         expectPasses(*check, input, what);
         if (std::string(folderName) == "corpus") {
           EXPECT_TRUE(check->accepts(input)) << what;
