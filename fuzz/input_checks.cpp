@@ -91,10 +91,12 @@ auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read)
 
 // --- The binary record files ---
 
-// A record file's format: its reader and writer for one whole record.
+// A record file's format: the tools' reader of the whole file, and the reader
+// and writer of its one record.
 template <class Record>
 struct RecordFormat {
   const char* fileName;
+  Record (*readFile)(ByteSpan, const std::string&);
   Record (*read)(ByteReader&);
   void (*write)(ByteWriter&, const Record&);
 };
@@ -106,15 +108,11 @@ ByteBuffer bytesOf(const RecordFormat<Record>& format, const Record& record) {
   return writer.take();
 }
 
-// Reads the record at the start of `input` (bytes behind it are left, as the
-// tools do); nothing when the reader refuses it.
+// Reads the file as the tools do; nothing when the reader refuses it.
 template <class Record>
 std::optional<Record> readRecord(const RecordFormat<Record>& format, ByteSpan input) {
   const std::string fileName = format.fileName;
-  return readOrRefuse(fileName, input.size(), [&] {
-    ByteReader reader(input, fileName);
-    return format.read(reader);
-  });
+  return readOrRefuse(fileName, input.size(), [&] { return format.readFile(input, fileName); });
 }
 
 // Whatever the input, a record that reads writes bytes that read back as the
@@ -151,11 +149,14 @@ bool acceptsRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   return readRecord(format, input).has_value();
 }
 
-const RecordFormat<Stage> stageFile{palette_files::templateStage.data(), readStage, writeStage};
-const RecordFormat<Character> characterFile{palette_files::stageCharacter.data(), readCharacter, writeCharacter};
-const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data(), readFlow, writeFlow};
-const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data(), readWorldMap, writeWorldMap};
-const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data(), readStageEvent, writeStageEvent};
+const RecordFormat<Stage> stageFile{palette_files::templateStage.data(), readStageFile, readStage, writeStage};
+const RecordFormat<Character> characterFile{palette_files::stageCharacter.data(), readCharacterFile, readCharacter,
+                                            writeCharacter};
+const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data(), readFlowFile, readFlow, writeFlow};
+const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data(), readWorldMapFile, readWorldMap,
+                                          writeWorldMap};
+const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data(), readStageEventFile, readStageEvent,
+                                              writeStageEvent};
 
 // --- The stage information table ---
 
@@ -238,18 +239,16 @@ std::optional<std::array<std::int32_t, worldCount + 1>> totalsOfStages(const Sta
     }
   }
   std::array<std::int32_t, worldCount + 1> totals{};
-  std::transform(sums.begin(), sums.end(), totals.begin(), [](std::int64_t sum) { return static_cast<std::int32_t>(sum); });
+  std::transform(sums.begin(), sums.end(), totals.begin(),
+                 [](std::int64_t sum) { return static_cast<std::int32_t>(sum); });
   return totals;
 }
 
 std::optional<StageInfoTable> readTable(ByteSpan input, PaletteVariant variant) {
-  return readOrRefuse(tableFileName, input.size(),
-                      [&] { return readStageInfoTable(input, tableFileName, variant); });
+  return readOrRefuse(tableFileName, input.size(), [&] { return readStageInfoTable(input, tableFileName, variant); });
 }
 
-ByteSpan spanOf(const std::string& text) {
-  return ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size());
-}
+ByteSpan spanOf(const std::string& text) { return ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size()); }
 
 void checkStageInfoTable(ByteSpan input, PaletteVariant variant) {
   const std::optional<StageInfoTable> table = readTable(input, variant);

@@ -76,8 +76,8 @@ Stage stageWithEveryRecordKind() {
   return stage;
 }
 
-const std::string forest = "\x90\x58";      // 森
-const std::string mountain = "\x8E\x52";    // 山
+const std::string forest = "\x90\x58";        // 森
+const std::string mountain = "\x8E\x52";      // 山
 const std::string note = "\x94\xF5\x8D\x6C";  // 備考
 
 // Four stages in each of the ten worlds, named in both modes: a table that
@@ -87,8 +87,14 @@ std::string tenWorldsTable() {
   for (std::int32_t world = 1; world <= 10; ++world) {
     for (std::int32_t k = 0; k < 4; ++k) {
       const std::int32_t number = world * 10 + k;
-      lines.push_back(testing::csvLine(StageRow{number, world, forest + std::to_string(number), note,
-                                                {1, 0, 2, 0, 0, number}, mountain, "", {0, 3, 0, 0, 1, 2}}));
+      lines.push_back(testing::csvLine(StageRow{number,
+                                                world,
+                                                forest + std::to_string(number),
+                                                note,
+                                                {1, 0, 2, 0, 0, number},
+                                                mountain,
+                                                "",
+                                                {0, 3, 0, 0, 1, 2}}));
     }
   }
   return testing::stageInfoCsv(lines, "\r\n");

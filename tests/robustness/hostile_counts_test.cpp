@@ -84,7 +84,7 @@ constexpr std::size_t firstPaletteRecord = 664;  // behind the piece count
 struct HostileCount {
   const char* what;
   FileReader read;
-  ByteBuffer file;        // well-formed, with a count of 0 or 1 at countOffset
+  ByteBuffer file;  // well-formed, with a count of 0 or 1 at countOffset
   std::size_t countOffset;
 };
 
@@ -112,17 +112,29 @@ std::vector<HostileCount> hostileCounts() {
       {"extra records", readStage, emptyStage, 684},
       {"first table row text", readStage, emptyStage, 692 + 8},
       {"last table row text", readStage, emptyStage, 692 + 999 * 12 + 8},
-      {"piece text", readStage, stageWith([](Stage& s) { s.palette.pieces = {1, {Piece{}}}; }),
+      {"piece text", readStage, stageWith([](Stage& s) {
+         s.palette.pieces = {1, {Piece{}}};
+       }),
        firstPaletteRecord + 34},
-      {"palette character name", readStage,
-       stageWith([](Stage& s) { s.palette.characters = {1, {Character{}}}; }), firstPaletteRecord + 4 + 90},
-      {"palette character flows", readStage,
-       stageWith([](Stage& s) { s.palette.characters = {1, {Character{}}}; }), firstPaletteRecord + 4 + 147},
-      {"item text", readStage, stageWith([](Stage& s) { s.palette.items = {1, {Item{}}}; }),
+      {"palette character name", readStage, stageWith([](Stage& s) {
+         s.palette.characters = {1, {Character{}}};
+       }),
+       firstPaletteRecord + 4 + 90},
+      {"palette character flows", readStage, stageWith([](Stage& s) {
+         s.palette.characters = {1, {Character{}}};
+       }),
+       firstPaletteRecord + 4 + 147},
+      {"item text", readStage, stageWith([](Stage& s) {
+         s.palette.items = {1, {Item{}}};
+       }),
        firstPaletteRecord + 8 + 32},
-      {"item effects", readStage, stageWith([](Stage& s) { s.palette.items = {1, {Item{}}}; }),
+      {"item effects", readStage, stageWith([](Stage& s) {
+         s.palette.items = {1, {Item{}}};
+       }),
        firstPaletteRecord + 8 + 61},
-      {"extra record text", readStage, stageWith([](Stage& s) { s.extraRecords = {1, {ExtraRecord{}}}; }),
+      {"extra record text", readStage, stageWith([](Stage& s) {
+         s.extraRecords = {1, {ExtraRecord{}}};
+       }),
        688 + 80},
       {"character name", readCharacter, emptyCharacter, 90},
       {"character flows", readCharacter, emptyCharacter, 147},

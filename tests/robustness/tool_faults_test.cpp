@@ -53,7 +53,9 @@ const Tool tools[] = {
     {"palettegen", PALETTEGEN_PATH, std::string(palette_files::resultStage(PaletteVariant::Normal)), paletteInputs()},
     {"palettegen_oni", PALETTEGEN_ONI_PATH, std::string(palette_files::resultStage(PaletteVariant::Hard)),
      paletteInputs()},
-    {"worldmapgen", WORLDMAPGEN_PATH, std::string(resultWorldMapFileName),
+    {"worldmapgen",
+     WORLDMAPGEN_PATH,
+     std::string(resultWorldMapFileName),
      {std::string(templateWorldMapFileName), std::string(stageEventFileName), std::string(stageInfoFileName)}},
 };
 
