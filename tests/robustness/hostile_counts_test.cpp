@@ -159,7 +159,7 @@ std::vector<HostileCount> hostileCounts() {
   };
 }
 
-TEST(HostileCounts, ACountOfTwoToTheThirtyFirstIsRefusedAtOnceWithoutAllocatingForIt) {
+TEST(HostileCounts, TheLargestCountIsRefusedAtOnceWithoutAllocatingForIt) {
   for (const HostileCount& c : hostileCounts()) {
     const std::int32_t heldCount = int32At(c.file, c.countOffset);
     ASSERT_TRUE(heldCount == 0 || heldCount == 1) << c.what << ": no empty count at " << c.countOffset;
@@ -252,7 +252,7 @@ TEST(HostileCounts, ListsOfTheSmallestElementsFillTheirFileExactly) {
 
 // The same for the records inside a stage file, whose lists are followed by
 // the table: the smallest record of each kind is as long as its reader allows.
-TEST(HostileCounts, TheSmallestRecordOfEachKindIsAsLongAsItsListsAllow) {
+TEST(HostileCounts, TheSmallestRecordOfEachKindTakesTheFewestBytesItsListsAreBoundedBy) {
   ByteWriter piece;
   writePiece(piece, Piece{});
   ByteWriter item;
