@@ -57,13 +57,13 @@ std::string ByteReader::readString(std::size_t size) {
   return bytes;
 }
 
-std::size_t ByteReader::elementCount(std::int32_t count, std::size_t minimumElementSize) const {
+std::size_t ByteReader::elementCount(std::int32_t count, std::size_t minimumElementSize, const char* label) const {
   if (count <= 0) {
     return 0;
   }
   const auto elements = static_cast<std::size_t>(count);
   if (minimumElementSize != 0 && elements > remaining() / minimumElementSize) {
-    fail("件数 " + std::to_string(count) + " は、ファイルの残り " + std::to_string(remaining()) +
+    fail(std::string(label) + "の件数 " + std::to_string(count) + " は、ファイルの残り " + std::to_string(remaining()) +
          " バイトに収まりません（1 件あたり最低 " + std::to_string(minimumElementSize) + " バイト）。");
   }
   return elements;

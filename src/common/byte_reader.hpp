@@ -49,8 +49,8 @@ class ByteReader {
   // The number of elements that a list count announces (0 for a count of 0 or
   // less). A count that the rest of the file could not hold, at
   // `minimumElementSize` stored bytes per element, is refused here, before
-  // anything is allocated for it.
-  std::size_t elementCount(std::int32_t count, std::size_t minimumElementSize) const;
+  // anything is allocated for it; `label` names the elements in the message.
+  std::size_t elementCount(std::int32_t count, std::size_t minimumElementSize, const char* label = "要素") const;
 
   // Throws the InputError for `problem` at the current offset, naming the
   // records being read.

@@ -35,7 +35,7 @@ struct HeldList {
 template <class T, class VisitElement>
 void resizedList(ByteReader& reader, std::vector<T>& list, std::size_t minimumElementSize, const char* label,
                  VisitElement visitElement) {
-  const std::size_t count = reader.elementCount(reader.readInt32(), minimumElementSize);
+  const std::size_t count = reader.elementCount(reader.readInt32(), minimumElementSize, label);
   list.clear();
   list.resize(count);
   for (std::size_t index = 0; index < count; ++index) {
@@ -57,7 +57,7 @@ template <class T, class VisitElement>
 void heldList(ByteReader& reader, HeldList<T>& list, std::size_t minimumElementSize, const char* label,
               VisitElement visitElement) {
   list.count = reader.readInt32();
-  const std::size_t count = reader.elementCount(list.count, minimumElementSize);
+  const std::size_t count = reader.elementCount(list.count, minimumElementSize, label);
   list.elements.clear();
   list.elements.resize(count);
   for (std::size_t index = 0; index < count; ++index) {

@@ -9,14 +9,8 @@
 #include "support/temporary_folder.hpp"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <process.h>
-#include <windows.h>
+#include "common/windows_api.hpp"
 
 #include <chrono>
 #include <thread>

@@ -1,0 +1,284 @@
+// The palettegen and palettegen-oni programs as a user runs them: in the
+// game's data folder, without arguments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "example_game.hpp"
+#include "palette_fixtures.hpp"
+#include "stage/stage_file.hpp"
+#include "support/byte_builder.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace stagegen {
+namespace {
+
+using example::ExampleStageRow;
+using testing::bytesOf;
+using testing::markedSlotName;
+using testing::ProgramResult;
+using testing::runProgram;
+using testing::stageWithMarkedSlots;
+using testing::TemporaryFolder;
+
+// The files, spelled out here as the game's folder names them.
+const std::string templateStageFile = "Quilldor-1(生成用).stg4_1010";
+const std::string stageTableFile = "ステージ情報.csv";
+const std::string firstPageFile = "進行_各ワールド1ページ目.flw";
+const std::string requiredFiles[] = {
+    templateStageFile,         "デフォルト.cha",        "チュートリアルフォレスト.cha", firstPageFile,
+    "進行_次のワールドへ.flw", "進行_次のページへ.flw", "進行_前のページへ.flw",        stageTableFile};
+
+struct Tool {
+  const char* name;
+  std::filesystem::path program;
+  std::string result;
+};
+const Tool tools[] = {{"palettegen", PALETTEGEN, "Quilldor-1(生成結果).stg4_1010"},
+                      {"palettegen-oni", PALETTEGEN_ONI, "Quilldor_鬼-1(生成結果).stg4_1010"}};
+
+const std::string& resultOf(const Tool& tool) { return tool.result; }
+
+// The example game folder, its template stage with slots of its own from 32
+// on and the table made of `rows`.
+void writeCompleteInputs(const TemporaryFolder& folder,
+                         const std::vector<ExampleStageRow>& rows = example::stageRows()) {
+  for (const example::ExampleFile& file : example::exampleGameFiles()) {
+    folder.write(file.name, file.contents);
+  }
+  folder.write(templateStageFile, writeStageFile(stageWithMarkedSlots()));
+  folder.write(stageTableFile, bytesOf(example::stageInfoCsv(rows)));
+}
+
+Stage readStageIn(const TemporaryFolder& folder, std::string_view name) {
+  return readStageFile(folder.read(name), std::string(name));
+}
+
+// Expects one message line on standard error that starts with `start`. A
+// child's standard error comes back under Windows in code page 932 with CR LF:
+// only the ASCII start is compared there.
+void expectOneMessageStartingWith(const std::string& error, std::string_view start, const std::string& what) {
+#ifdef _WIN32
+  std::size_t asciiLength = 0;
+  while (asciiLength < start.size() && static_cast<unsigned char>(start[asciiLength]) < 0x80) {
+    ++asciiLength;
+  }
+  start = start.substr(0, asciiLength);
+#endif
+  EXPECT_EQ(error.rfind(start, 0), 0U) << what << ": " << error;
+  EXPECT_FALSE(error.empty()) << what;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << what << ": " << error;
+}
+
+TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
+  const std::vector<ExampleStageRow> rows = example::stageRows();
+  struct Expected {
+    std::string firstStageName;
+    std::size_t controllerFlows;  // 110 - 94 + 19 + 2 × page turns
+  };
+  const Expected expected[] = {{rows[0].normalName, 35 + 2 * 9}, {rows[0].hardName, 35 + 2 * 10}};
+  for (std::size_t t = 0; t < std::size(tools); ++t) {
+    const Tool& tool = tools[t];
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder, rows);
+    std::vector<std::string> entries = folder.entries();
+
+    const ProgramResult run = runProgram(tool.program, folder.path());
+
+    EXPECT_EQ(run.exitStatus, 0) << tool.name << ": " << run.standardError;
+    EXPECT_EQ(run.standardOutput, "") << tool.name;
+    EXPECT_EQ(run.standardError, "") << tool.name;
+    entries.push_back(resultOf(tool));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(folder.entries(), entries) << tool.name;
+    const Stage result = readStageIn(folder, resultOf(tool));
+    EXPECT_EQ(result.palette.characters.elements[32].name, expected[t].firstStageName) << tool.name;
+    EXPECT_EQ(result.palette.characters.elements[1].flows.size(), expected[t].controllerFlows) << tool.name;
+  }
+}
+
+TEST(Palettegen, ARunReplacesAnEarlierResultWithTheSameBytes) {
+  for (const Tool& tool : tools) {
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder);
+    ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
+    ByteBuffer firstResult = folder.read(resultOf(tool));
+
+    ByteBuffer longerJunk(firstResult.size() + 1000, 0xEE);
+    folder.write(resultOf(tool), longerJunk);
+    ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
+    EXPECT_EQ(folder.read(resultOf(tool)), firstResult) << tool.name;
+  }
+}
+
+TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
+  for (const Tool& tool : tools) {
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder);
+    ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
+    const ByteBuffer resultBytes = folder.read(resultOf(tool));
+    const Stage result = readStageFile(resultBytes, resultOf(tool));
+    Stage patched = readStageIn(folder, templateStageFile);
+    const Stage original = patched;
+
+    auto& characters = patched.palette.characters.elements;
+    const auto& generated = result.palette.characters.elements;
+    ASSERT_EQ(generated.size(), characters.size()) << tool.name;
+    characters[1] = generated[1];
+    for (std::size_t slot = 32; slot < 216; ++slot) {
+      EXPECT_NE(generated[slot].name, markedSlotName(slot)) << tool.name << ": slot " << slot << " not replaced";
+      characters[slot] = generated[slot];
+    }
+    EXPECT_EQ(writeStageFile(patched), resultBytes) << tool.name;
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+      if (slot != 1 && (slot < 32 || slot >= 216)) {
+        EXPECT_EQ(generated[slot], original.palette.characters.elements[slot]) << tool.name << ": slot " << slot;
+      }
+    }
+  }
+}
+
+// A table row with stage number 12 in world 3, its normal-mode counts 1, 0, 2,
+// 0, 0, 1, as it goes through palettegen.
+TEST(Palettegen, TheRoadOfOneStage) {
+  std::vector<ExampleStageRow> rows = example::stageRows();
+  ExampleStageRow& row = rows[11];
+  ASSERT_EQ(row.stageNumber, 12);
+  ASSERT_EQ(row.world, 3);
+  row.normalName = "\x90X\x82\xCC\x89\x9C";  // "森の奥"
+  row.normalNote.clear();
+  row.normalCounts = {1, 0, 2, 0, 0, 1};
+  std::int32_t worldTotal = 0;
+  for (const ExampleStageRow& r : rows) {
+    worldTotal += r.world == 3 ? std::accumulate(r.normalCounts.begin(), r.normalCounts.end(), 0) : 0;
+  }
+  const TemporaryFolder folder;
+  writeCompleteInputs(folder, rows);
+  ASSERT_EQ(runProgram(tools[0].program, folder.path()).exitStatus, 0);
+  const Stage result = readStageIn(folder, resultOf(tools[0]));
+
+  // Worlds 1 and 2 (4 and 5 stages) take slots 32 to 47: stage 12, the third
+  // of world 3, gets slot 50.
+  const Character& character = result.palette.characters.elements[50];
+  EXPECT_EQ(character.name, row.normalName);
+  const auto& placement = character.flows[0].commands;
+  EXPECT_EQ(placement[0].payload->int16At(38), 7);
+  EXPECT_EQ(placement[0].payload->int16At(42), 0);
+  EXPECT_EQ(placement[1].payload->int32At(88), 112);
+  EXPECT_EQ(placement[18].payload->int32At(72), 4);
+  EXPECT_EQ(character.flows[13].conditions[0].variable, 412);
+  EXPECT_EQ(character.flows[13].conditions[1].variable, 612);
+  EXPECT_EQ(character.flows[15].conditions[0].variable, 412);
+
+  // World 3's first page: the controller's flow 9.
+  const Flow& firstPage = result.palette.characters.elements[1].flows[9];
+  EXPECT_EQ(firstPage.conditions[1].value, 3);
+  // The name, two CR LF, "　　　　　被ダメ回数:#C" 412 "_2z.回　　g：#C" 612 "_4z.秒", three CR LF.
+  const std::string entry = row.normalName +
+                            "\r\n\r\n\x81@\x81@\x81@\x81@\x81@\x94\xED\x83_\x83\x81\x89\xF1\x90\x94:#C412"
+                            "_2z.\x89\xF1\x81@\x81@g\x81"
+                            "F#C612_4z.\x95"
+                            "b\r\n\r\n\r\n";
+  // Behind the entries of stages 10 and 11, whose names take 8 bytes each.
+  EXPECT_EQ(firstPage.commands[0].payload->text().substr(2 * (8 + 60), entry.size()), entry);
+  const std::string& marks = firstPage.commands[1].payload->text();
+  EXPECT_EQ(marks.substr(2 * 17, 17), "\r\n\r\no:#S812\r\n\r\n\r\n");
+  EXPECT_EQ(firstPage.commands[4].payload->text().substr(2 + 1 + 7 + 3), "_2z./" + std::to_string(worldTotal));
+  EXPECT_EQ(firstPage.commands[7].payload->int16At(126), 50);
+}
+
+ByteBuffer truncated(ByteBuffer bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+// Changes one record file of the folder.
+template <class Record, class Read, class Write>
+std::function<void(const TemporaryFolder&)> editRecord(std::string_view name, Read read, Write write,
+                                                       std::function<void(Record&)> edit) {
+  return [=](const TemporaryFolder& folder) {
+    Record record = read(folder.read(name), std::string(name));
+    edit(record);
+    folder.write(name, write(record));
+  };
+}
+
+TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
+  struct Case {
+    std::string what;
+    std::function<void(const TemporaryFolder&)> spoil;
+    int exitStatus;
+    std::string messageStart;  // "<result>" stands for the tool's result file
+  };
+  std::vector<Case> cases;
+  for (const std::string& name : requiredFiles) {
+    cases.push_back({"missing " + name, [name](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(name)); },
+                     66, name + ": "});
+  }
+  const std::string& stageFile = templateStageFile;
+  const std::string& tableFile = stageTableFile;
+  const std::vector<Case> others = {
+      {"truncated template stage", [=](const TemporaryFolder& f) { f.write(stageFile, truncated(f.read(stageFile))); },
+       65, stageFile + ": "},
+      {"truncated first page",
+       [=](const TemporaryFolder& f) { f.write(firstPageFile, truncated(f.read(firstPageFile))); }, 65,
+       firstPageFile + ": "},
+      {"page controller without flow 102",
+       editRecord<Stage>(stageFile, readStageFile, writeStageFile,
+                         [](Stage& s) { s.palette.characters.elements[1].flows.resize(102); }),
+       65, stageFile + ": "},
+      {"first page without command 9",
+       editRecord<Flow>(firstPageFile, readFlowFile, writeFlowFile, [](Flow& flow) { flow.commands.resize(9); }), 65,
+       firstPageFile + ": "},
+      {"world with three stages",
+       [=](const TemporaryFolder& f) {
+         std::vector<ExampleStageRow> rows = example::stageRows();
+         rows.erase(rows.begin());
+         f.write(tableFile, bytesOf(example::stageInfoCsv(rows)));
+       },
+       65, tableFile + ": "},
+      {"result path is a folder",
+       [](const TemporaryFolder& f) {
+         for (const Tool& tool : tools) {
+           std::filesystem::remove(f.pathOf(resultOf(tool)));
+           std::filesystem::create_directory(f.pathOf(resultOf(tool)));
+         }
+       },
+       73, "<result>: "},
+  };
+  cases.insert(cases.end(), others.begin(), others.end());
+
+  const ByteBuffer earlierResult = bytesOf("an earlier result");
+  for (const Tool& tool : tools) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(tool.name) + ", " + c.what;
+      const TemporaryFolder folder;
+      writeCompleteInputs(folder);
+      folder.write(resultOf(tool), earlierResult);
+      c.spoil(folder);
+      const std::vector<std::string> entriesBefore = folder.entries();
+      const bool resultIsAFile = std::filesystem::is_regular_file(folder.pathOf(resultOf(tool)));
+
+      const ProgramResult run = runProgram(tool.program, folder.path());
+
+      EXPECT_EQ(run.exitStatus, c.exitStatus) << what << ": " << run.standardError;
+      const std::string start =
+          c.messageStart.rfind("<result>", 0) == 0 ? resultOf(tool) + c.messageStart.substr(8) : c.messageStart;
+      expectOneMessageStartingWith(run.standardError, start, what);
+      EXPECT_EQ(run.standardOutput, "") << what;
+      EXPECT_EQ(folder.entries(), entriesBefore) << what;
+      if (resultIsAFile) {
+        EXPECT_EQ(folder.read(resultOf(tool)), earlierResult) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stagegen
