@@ -202,7 +202,7 @@ TEST_P(ToolFaults, AnInputThatIsAFolderIsReported) {
   }
 }
 
-TEST_P(ToolFaults, AFailedRunLeavesTheEarlierResultAsItWas) {
+TEST_P(ToolFaults, AMalformedInputLeavesTheEarlierResultAsItWas) {
   const Tool& tool = GetParam();
   const TemporaryFolder folder;
   writeGameFolder(folder, tool);
