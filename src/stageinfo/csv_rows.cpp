@@ -13,27 +13,31 @@ constexpr char fieldSeparator = ',';
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
-// Splits one line (without its line end) at every comma.
-std::vector<std::string> splitFields(ByteSpan line) {
-  std::vector<std::string> fields(1);
+// Splits one line (without its line end) at every comma into the row's
+// fields; returns the number of fields, of which only the first 18 are kept.
+std::size_t splitFields(ByteSpan line, CsvRow& row) {
+  for (std::string& field : row.fields) {
+    field.clear();
+  }
+  std::size_t fieldCount = 1;
   for (const Byte byte : line) {
     if (byte == fieldSeparator) {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(static_cast<char>(byte));
+      ++fieldCount;
+    } else if (fieldCount <= row.fields.size()) {
+      row.fields[fieldCount - 1].push_back(static_cast<char>(byte));
     }
   }
-  return fields;
+  return fieldCount;
 }
 
 }  // namespace
 
-std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName) {
-  std::vector<CsvRow> rows;
+void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::function<void(const CsvRow&)>& visit) {
   const auto headerEnd = std::find(contents.begin(), contents.end(), lineFeed);
   if (headerEnd == contents.end()) {
-    return rows;
+    return;
   }
+  CsvRow row;
   int line = 2;
   for (auto lineStart = headerEnd + 1; lineStart < contents.end(); ++line) {
     const auto lineFeedAt = std::find(lineStart, contents.end(), lineFeed);
@@ -48,16 +52,20 @@ std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName)
     if (text.empty()) {
       continue;
     }
-    std::vector<std::string> fields = splitFields(text);
-    if (fields.size() < static_cast<std::size_t>(stageInfoColumn::count)) {
+    const std::size_t fieldCount = splitFields(text, row);
+    if (fieldCount < row.fields.size()) {
       throw InputError::atLine(fileName, line,
                                "列が " + std::to_string(stageInfoColumn::count) + " 個必要ですが、" +
-                                   std::to_string(fields.size()) + " 個しかありません。");
+                                   std::to_string(fieldCount) + " 個しかありません。");
     }
-    CsvRow& row = rows.emplace_back();
     row.line = line;
-    std::move(fields.begin(), fields.begin() + stageInfoColumn::count, row.fields.begin());
+    visit(row);
   }
+}
+
+std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName) {
+  std::vector<CsvRow> rows;
+  forEachCsvRow(contents, fileName, [&rows](const CsvRow& row) { rows.push_back(row); });
   return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ struct CsvRow {
 // fewer than 18 fields is an InputError naming its line; fields after the 18th
 // are ignored.
 std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName);
+
+// The same rows, given to `visit` one at a time in file order, so that
+// reading a table takes memory for what its readers keep rather than for
+// every row at once. Throws at the first short row, after visiting the rows
+// before it.
+void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::function<void(const CsvRow&)>& visit);
 
 // A number field: an optional sign and decimal digits, with ASCII spaces and
 // tabs around them ignored; an empty (or blank) field is 0. Nothing when the

@@ -8,7 +8,7 @@ namespace stagegen {
 
 std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName) {
   std::vector<MapStageInfo> stages;
-  for (const CsvRow& row : splitCsvRows(contents, fileName)) {
+  forEachCsvRow(contents, fileName, [&stages, &fileName](const CsvRow& row) {
     MapStageInfo stage;
     stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, fileName);
     stage.normalName = csvText(row, stageInfoColumn::normalName, longestMapText, fileName);
@@ -18,7 +18,7 @@ std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string
     if (!stage.normalName.empty() || !stage.hardName.empty()) {
       stages.push_back(std::move(stage));
     }
-  }
+  });
   return stages;
 }
 

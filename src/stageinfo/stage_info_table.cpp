@@ -46,7 +46,7 @@ StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName
 
   const ModeColumns columns = columnsOf(variant);
   StageInfoTable table;
-  for (const CsvRow& row : splitCsvRows(contents, fileName)) {
+  forEachCsvRow(contents, fileName, [&](const CsvRow& row) {
     StageInfo stage;
     stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, fileName);
     const std::int32_t world = csvNumber(row, stageInfoColumn::world, fileName);
@@ -71,12 +71,12 @@ StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName
 
     if (stage.name.empty()) {
       if (!otherName.empty()) {
-        continue;  // the stage does not exist in this mode; its counts stay in the totals
+        return;  // the stage does not exist in this mode; its counts stay in the totals
       }
       stage.name = defaultStageName;
     }
     table.stagesByWorld[worldIndex].push_back(std::move(stage));
-  }
+  });
   return table;
 }
 

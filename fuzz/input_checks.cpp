@@ -1,0 +1,344 @@
+#include "fuzz/input_checks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "chara/character.hpp"
+#include "chara/flow.hpp"
+#include "common/byte_reader.hpp"
+#include "common/byte_writer.hpp"
+#include "common/tool_error.hpp"
+#include "palette/palette_files.hpp"
+#include "stage/stage_file.hpp"
+#include "stageinfo/csv_rows.hpp"
+#include "stageinfo/map_stage_infos.hpp"
+#include "stageinfo/stage_info.hpp"
+#include "stageinfo/stage_info_table.hpp"
+#include "worldmap/world_map.hpp"
+#include "worldmap/world_map_generator.hpp"
+
+namespace stagegen::fuzzing {
+namespace {
+
+[[noreturn]] void report(const std::string& fileName, const std::string& what) {
+  throw Finding(fileName + ": " + what);
+}
+
+// Whether `text` is well-formed UTF-8, as every message must be: a message
+// that echoed the file's Shift_JIS bytes would be garbled on the console.
+bool isUtf8(std::string_view text) {
+  std::size_t index = 0;
+  while (index < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+    } else {
+      return false;
+    }
+    if (length > text.size() - index) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[index + k]) & 0xC0U) != 0x80U) {
+        return false;
+      }
+    }
+    index += length;
+  }
+  return true;
+}
+
+// A refusal is one line for the user that names the file first.
+void checkRefusal(const InputError& error, const std::string& fileName, std::size_t inputSize) {
+  const std::string message = error.what();
+  if (error.file() != fileName || message.rfind(fileName + ":", 0) != 0) {
+    report(fileName, "a refusal that does not start with the file's name: " + message);
+  }
+  if (message.find_first_of("\r\n") != std::string::npos) {
+    report(fileName, "a refusal of more than one line: " + message);
+  }
+  if (!isUtf8(message)) {
+    report(fileName, "a refusal that is not UTF-8 text");
+  }
+  if (error.offset() && *error.offset() > inputSize) {
+    report(fileName, "a refusal at offset " + std::to_string(*error.offset()) + " behind the end of " +
+                         std::to_string(inputSize) + " bytes: " + message);
+  }
+}
+
+// The reader's record, or nothing when the reader refuses the input.
+template <class Read>
+auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read) -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const InputError& error) {
+    checkRefusal(error, fileName, inputSize);
+    return std::nullopt;
+  }
+}
+
+// --- The binary record files ---
+
+// A record file's format: the tools' reader of the whole file, and the reader
+// and writer of its one record.
+template <class Record>
+struct RecordFormat {
+  const char* fileName;
+  Record (*readFile)(ByteSpan, const std::string&);
+  Record (*read)(ByteReader&);
+  void (*write)(ByteWriter&, const Record&);
+};
+
+template <class Record>
+ByteBuffer bytesOf(const RecordFormat<Record>& format, const Record& record) {
+  ByteWriter writer;
+  format.write(writer, record);
+  return writer.take();
+}
+
+// Reads the file as the tools do; nothing when the reader refuses it.
+template <class Record>
+std::optional<Record> readRecord(const RecordFormat<Record>& format, ByteSpan input) {
+  const std::string fileName = format.fileName;
+  return readOrRefuse(fileName, input.size(), [&] { return format.readFile(input, fileName); });
+}
+
+// Whatever the input, a record that reads writes bytes that read back as the
+// same record, all of them and nothing more, and write again identically.
+template <class Record>
+void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
+  const std::optional<Record> record = readRecord(format, input);
+  if (!record) {
+    return;
+  }
+  const std::string fileName = format.fileName;
+  const ByteBuffer written = bytesOf(format, *record);
+  std::optional<Record> again;
+  ByteReader reader(written, fileName);
+  try {
+    again = format.read(reader);
+  } catch (const InputError& error) {
+    report(fileName, std::string("the written record does not read back: ") + error.what());
+  }
+  if (!reader.atEnd()) {
+    report(fileName, "the written record reads back from " + std::to_string(reader.offset()) + " of its " +
+                         std::to_string(written.size()) + " bytes");
+  }
+  if (!(*again == *record)) {
+    report(fileName, "the written record reads back as another record");
+  }
+  if (bytesOf(format, *again) != written) {
+    report(fileName, "the record read back writes other bytes");
+  }
+}
+
+template <class Record>
+bool acceptsRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
+  return readRecord(format, input).has_value();
+}
+
+const RecordFormat<Stage> stageFile{palette_files::templateStage.data(), readStageFile, readStage, writeStage};
+const RecordFormat<Character> characterFile{palette_files::stageCharacter.data(), readCharacterFile, readCharacter,
+                                            writeCharacter};
+const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data(), readFlowFile, readFlow, writeFlow};
+const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data(), readWorldMapFile, readWorldMap,
+                                          writeWorldMap};
+const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data(), readStageEventFile, readStageEvent,
+                                              writeStageEvent};
+
+// --- The stage information table ---
+
+const std::string tableFileName(stageInfoFileName);
+
+// A table line from its 18 fields.
+std::string csvLine(const std::array<std::string, stageInfoColumn::count>& fields) {
+  std::string line;
+  for (const std::string& field : fields) {
+    if (&field != fields.data()) {
+      line += ',';
+    }
+    line += field;
+  }
+  return line + "\r\n";
+}
+
+const std::string csvHeader = "No,World,Name,Note,,,,,,,Hard name,Hard note,,,,,,\r\n";
+
+std::string& field(std::array<std::string, stageInfoColumn::count>& fields, int column) {
+  return fields[static_cast<std::size_t>(column - 1)];
+}
+
+// A table that the world map reader reads as `stages`: one row per stage.
+std::string mapStageInfosCsv(const std::vector<MapStageInfo>& stages) {
+  std::string csv = csvHeader;
+  for (const MapStageInfo& stage : stages) {
+    std::array<std::string, stageInfoColumn::count> fields;
+    field(fields, stageInfoColumn::stageNumber) = std::to_string(stage.stageNumber);
+    field(fields, stageInfoColumn::world) = "1";
+    field(fields, stageInfoColumn::normalName) = stage.normalName;
+    field(fields, stageInfoColumn::normalNote) = stage.normalNote;
+    field(fields, stageInfoColumn::hardName) = stage.hardName;
+    field(fields, stageInfoColumn::hardNote) = stage.hardNote;
+    csv += csvLine(fields);
+  }
+  return csv;
+}
+
+// The rows of a palette table's stages, world after world, in the columns of
+// `variant`; the other mode's columns stay empty. A stage named "仮" is
+// written under that name and reads back as it.
+std::string stageInfoTableCsv(const StageInfoTable& table, PaletteVariant variant) {
+  const bool hard = variant == PaletteVariant::Hard;
+  const int nameColumn = hard ? stageInfoColumn::hardName : stageInfoColumn::normalName;
+  const int firstCountColumn = hard ? stageInfoColumn::firstHardCount : stageInfoColumn::firstNormalCount;
+  std::string csv = csvHeader;
+  for (std::size_t world = 0; world < table.stagesByWorld.size(); ++world) {
+    for (const StageInfo& stage : table.stagesByWorld[world]) {
+      std::array<std::string, stageInfoColumn::count> fields;
+      field(fields, stageInfoColumn::stageNumber) = std::to_string(stage.stageNumber);
+      field(fields, stageInfoColumn::world) = std::to_string(world + 1);
+      field(fields, nameColumn) = stage.name;
+      for (std::size_t k = 0; k < stage.counts.size(); ++k) {
+        field(fields, firstCountColumn + static_cast<int>(k)) = std::to_string(stage.counts[k]);
+      }
+      csv += csvLine(fields);
+    }
+  }
+  return csv;
+}
+
+// The totals that the stages alone give, added up in file order as the table
+// reader adds them, or nothing when a running sum leaves the 32-bit range:
+// the reader then refuses the table. (A table's totals also hold the counts
+// of rows that only name the other mode, which hold no stage of the record.)
+std::optional<std::array<std::int32_t, worldCount + 1>> totalsOfStages(const StageInfoTable& table) {
+  std::array<std::int64_t, worldCount + 1> sums{};
+  const auto add = [](std::int64_t& sum, std::int32_t count) {
+    sum += count;
+    return sum >= INT32_MIN && sum <= INT32_MAX;
+  };
+  for (std::size_t world = 0; world < table.stagesByWorld.size(); ++world) {
+    for (const StageInfo& stage : table.stagesByWorld[world]) {
+      for (const std::int32_t count : stage.counts) {
+        if (!add(sums[world], count) || (world < worldCount - 1 && !add(sums[worldCount], count))) {
+          return std::nullopt;
+        }
+      }
+    }
+  }
+  std::array<std::int32_t, worldCount + 1> totals{};
+  std::transform(sums.begin(), sums.end(), totals.begin(),
+                 [](std::int64_t sum) { return static_cast<std::int32_t>(sum); });
+  return totals;
+}
+
+std::optional<StageInfoTable> readTable(ByteSpan input, PaletteVariant variant) {
+  return readOrRefuse(tableFileName, input.size(), [&] { return readStageInfoTable(input, tableFileName, variant); });
+}
+
+ByteSpan spanOf(const std::string& text) { return ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size()); }
+
+void checkStageInfoTable(ByteSpan input, PaletteVariant variant) {
+  const std::optional<StageInfoTable> table = readTable(input, variant);
+  if (!table) {
+    return;
+  }
+  for (const auto& stages : table->stagesByWorld) {
+    for (const StageInfo& stage : stages) {
+      if (stage.name.empty() || stage.name.size() > longestPaletteName || stage.name.find('\0') != std::string::npos) {
+        report(tableFileName, "a stage name that no palette character can hold");
+      }
+    }
+  }
+  const std::optional<std::array<std::int32_t, worldCount + 1>> totals = totalsOfStages(*table);
+  if (!totals) {
+    return;  // the stages alone overflow a total: they have no table of their own
+  }
+  const std::string written = stageInfoTableCsv(*table, variant);
+  std::optional<StageInfoTable> again;
+  try {
+    again = readStageInfoTable(spanOf(written), tableFileName, variant);
+  } catch (const InputError& error) {
+    report(tableFileName, std::string("the written table does not read back: ") + error.what());
+  }
+  if (again->stagesByWorld != table->stagesByWorld) {
+    report(tableFileName, "the written table reads back with other stages");
+  }
+  if (again->totals != *totals) {
+    report(tableFileName, "the written table reads back with totals other than its stages' sums");
+  }
+  if (stageInfoTableCsv(*again, variant) != written) {
+    report(tableFileName, "the table read back writes another table");
+  }
+}
+
+std::optional<std::vector<MapStageInfo>> readMapStages(ByteSpan input) {
+  return readOrRefuse(tableFileName, input.size(), [&] { return readMapStageInfos(input, tableFileName); });
+}
+
+void checkMapStageInfos(ByteSpan input) {
+  const std::optional<std::vector<MapStageInfo>> stages = readMapStages(input);
+  if (!stages) {
+    return;
+  }
+  for (const MapStageInfo& stage : *stages) {
+    if (stage.normalName.empty() && stage.hardName.empty()) {
+      report(tableFileName, "a stage of the world map without a name");
+    }
+  }
+  const std::string written = mapStageInfosCsv(*stages);
+  std::optional<std::vector<MapStageInfo>> again;
+  try {
+    again = readMapStageInfos(spanOf(written), tableFileName);
+  } catch (const InputError& error) {
+    report(tableFileName, std::string("the written table does not read back: ") + error.what());
+  }
+  if (*again != *stages) {
+    report(tableFileName, "the written table reads back with other stages");
+  }
+  if (mapStageInfosCsv(*again) != written) {
+    report(tableFileName, "the table read back writes another table");
+  }
+}
+
+const std::array<InputCheck, 8> checks{{
+    {"stage_file", [](ByteSpan input) { checkRecordFile(stageFile, input); },
+     [](ByteSpan input) { return acceptsRecordFile(stageFile, input); }},
+    {"character", [](ByteSpan input) { checkRecordFile(characterFile, input); },
+     [](ByteSpan input) { return acceptsRecordFile(characterFile, input); }},
+    {"flow", [](ByteSpan input) { checkRecordFile(flowFile, input); },
+     [](ByteSpan input) { return acceptsRecordFile(flowFile, input); }},
+    {"world_map", [](ByteSpan input) { checkRecordFile(worldMapFile, input); },
+     [](ByteSpan input) { return acceptsRecordFile(worldMapFile, input); }},
+    {"stage_event", [](ByteSpan input) { checkRecordFile(stageEventFile, input); },
+     [](ByteSpan input) { return acceptsRecordFile(stageEventFile, input); }},
+    {"stage_info_normal", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Normal); },
+     [](ByteSpan input) { return readTable(input, PaletteVariant::Normal).has_value(); }},
+    {"stage_info_hard", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Hard); },
+     [](ByteSpan input) { return readTable(input, PaletteVariant::Hard).has_value(); }},
+    {"map_stage_infos", checkMapStageInfos, [](ByteSpan input) { return readMapStages(input).has_value(); }},
+}};
+
+}  // namespace
+
+std::span<const InputCheck> inputChecks() { return checks; }
+
+const InputCheck* findInputCheck(std::string_view name) {
+  const auto found =
+      std::find_if(checks.begin(), checks.end(), [name](const InputCheck& check) { return check.name == name; });
+  return found == checks.end() ? nullptr : &*found;
+}
+
+}  // namespace stagegen::fuzzing

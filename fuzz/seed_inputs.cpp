@@ -1,0 +1,169 @@
+#include "fuzz/seed_inputs.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+#include "chara/character.hpp"
+#include "chara/flow.hpp"
+#include "common/byte_writer.hpp"
+#include "example_game.hpp"
+#include "stage/payload_layouts.hpp"
+#include "stage/stage_file.hpp"
+#include "support/random_stage.hpp"
+#include "support/stage_info_fixtures.hpp"
+#include "support/world_map_fixtures.hpp"
+#include "worldmap/world_map_generator.hpp"
+
+namespace stagegen::fuzzing {
+namespace {
+
+using testing::RandomStageGenerator;
+using testing::RandomStageShape;
+using testing::StageRow;
+
+// Seeds stay small: the fuzzer grows them.
+RandomStageShape smallShape() {
+  RandomStageShape shape;
+  shape.maxCharacters = 2;
+  shape.maxFlows = 3;
+  shape.maxCommands = 6;
+  shape.maxTextLength = 24;
+  shape.tableTextPercent = 2;
+  return shape;
+}
+
+constexpr std::uint32_t randomSeeds[] = {1, 2, 3};
+
+ByteBuffer bytesOfText(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
+
+// One command of every supported number, with fresh payloads, and one of a
+// number without a layout.
+Flow flowWithEveryCommandNumber() {
+  Flow flow;
+  for (const PayloadLayout& layout : payloadLayouts()) {
+    for (const std::int8_t number : layout.servedNumbers()) {
+      Command command;
+      command.commandNumber = number;
+      command.payload.emplace(layout);
+      flow.commands.push_back(command);
+    }
+  }
+  Command unsupported;
+  unsupported.commandNumber = 3;
+  flow.commands.push_back(unsupported);
+  return flow;
+}
+
+// A stage whose palette holds a character with that flow and an item with an
+// effect of every kind.
+Stage stageWithEveryRecordKind() {
+  RandomStageGenerator random(7, smallShape());
+  Stage stage;
+  Character character;
+  character.name = "\x83\x65\x83\x58\x83\x67";  // テスト
+  character.flows.push_back(flowWithEveryCommandNumber());
+  stage.palette.characters = {1, {character}};
+  Item item = random.item();
+  ItemEffect unsupported;
+  unsupported.effectNumber = 1;
+  item.effects.elements.push_back(unsupported);
+  item.effects.count = static_cast<std::int32_t>(item.effects.elements.size());
+  stage.palette.items = {1, {item}};
+  stage.palette.pieces = {1, {random.piece()}};
+  stage.numberedPieces = {-1, {}};
+  stage.extraRecords = {1, {random.extraRecord()}};
+  stage.table[999].text = {100, std::string(100, 'x')};
+  return stage;
+}
+
+const std::string forest = "\x90\x58";        // 森
+const std::string mountain = "\x8E\x52";      // 山
+const std::string note = "\x94\xF5\x8D\x6C";  // 備考
+
+// Four stages in each of the ten worlds, named in both modes: a table that
+// every tool accepts.
+std::string tenWorldsTable() {
+  std::vector<std::string> lines;
+  for (std::int32_t world = 1; world <= 10; ++world) {
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const std::int32_t number = world * 10 + k;
+      lines.push_back(testing::csvLine(StageRow{number,
+                                                world,
+                                                forest + std::to_string(number),
+                                                note,
+                                                {1, 0, 2, 0, 0, number},
+                                                mountain,
+                                                "",
+                                                {0, 3, 0, 0, 1, 2}}));
+    }
+  }
+  return testing::stageInfoCsv(lines, "\r\n");
+}
+
+// Rows of every kind the readers know.
+std::string mixedRowsTable() {
+  std::string table = testing::stageInfoCsv({
+      testing::csvLine(StageRow{1, 1, forest, note, {1, 2, 3, 4, 5, 6}, mountain, note, {6, 5, 4, 3, 2, 1}}),
+      "",
+      testing::csvLine(StageRow{2, 2, "", "", {}, mountain, "", {-1, 0, 0, 0, 0, 7}}),
+      testing::csvLine(StageRow{3, 10, forest, "", {0, 0, 0, 0, 0, 2147483647}, "", "", {}}),
+      testing::csvLine(StageRow{4, 3, "", "", {}, "", "", {}}),
+      " +5 ,\t3\t,a\"b,,, -1,,,,,c,,,,,,,,extra,fields",
+  });
+  table += testing::csvLine(StageRow{6, 9, "z", "", {}, "y", "", {}});  // no line end
+  return table;
+}
+
+}  // namespace
+
+std::vector<SeedInput> seedInputs() {
+  std::vector<SeedInput> seeds;
+  const auto add = [&seeds](std::string target, std::string name, ByteBuffer bytes) {
+    seeds.push_back(SeedInput{std::move(target), std::move(name), std::move(bytes)});
+  };
+
+  add("stage_file", "empty", writeStageFile(Stage{}));
+  add("stage_file", "every-record-kind", writeStageFile(stageWithEveryRecordKind()));
+  add("character", "empty", writeCharacterFile(Character{}));
+  add("flow", "empty", writeFlowFile(Flow{}));
+  add("flow", "every-command-number", writeFlowFile(flowWithEveryCommandNumber()));
+  for (const std::uint32_t seed : randomSeeds) {
+    const std::string name = "random-" + std::to_string(seed);
+    RandomStageGenerator random(seed, smallShape());
+    add("stage_file", name, writeStageFile(random.stage()));
+    add("character", name, writeCharacterFile(random.character()));
+    add("flow", name, writeFlowFile(random.flow()));
+  }
+
+  WorldMap extended = testing::exampleTemplateWorldMap();
+  appendStageEvents(extended, testing::exampleStageEventTemplate(),
+                    {MapStageInfo{7, forest, note, mountain, ""}, MapStageInfo{8, "", "", "x", "y"}});
+  add("world_map", "empty", testing::worldMapFixtureBytes(WorldMap{}));
+  add("world_map", "template", testing::worldMapFixtureBytes(testing::exampleTemplateWorldMap()));
+  add("world_map", "extended", testing::worldMapFixtureBytes(extended));
+  add("stage_event", "empty", testing::stageEventFixtureBytes(StageEvent{}));
+  add("stage_event", "template", testing::stageEventFixtureBytes(testing::exampleStageEventTemplate()));
+
+  for (const char* target : {"stage_info_normal", "stage_info_hard", "map_stage_infos"}) {
+    add(target, "header-only", bytesOfText("No,World\n"));
+    add(target, "ten-worlds", bytesOfText(tenWorldsTable()));
+    add(target, "mixed-rows", bytesOfText(mixedRowsTable()));
+    add(target, "example", bytesOfText(example::stageInfoCsv(example::stageRows())));
+  }
+
+  // The example game's templates, as complete as the tools need them; its
+  // template stage is left out, being larger than a seed should be.
+  add("character", "example-default", writeCharacterFile(example::defaultCharacter()));
+  add("character", "example-stage", writeCharacterFile(example::stageCharacter()));
+  add("flow", "example-first-page", writeFlowFile(example::firstPageFlow()));
+  add("flow", "example-next-world", writeFlowFile(example::nextWorldFlow()));
+  add("flow", "example-next-page", writeFlowFile(example::nextPageFlow()));
+  add("flow", "example-previous-page", writeFlowFile(example::previousPageFlow()));
+  add("world_map", "example", worldMapFileBytes(example::templateWorldMap()));
+  ByteWriter eventWriter;
+  writeStageEvent(eventWriter, example::stageEventTemplate());
+  add("stage_event", "example", eventWriter.take());
+  return seeds;
+}
+
+}  // namespace stagegen::fuzzing
