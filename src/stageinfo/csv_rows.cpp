@@ -63,12 +63,6 @@ void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::fu
   }
 }
 
-std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName) {
-  std::vector<CsvRow> rows;
-  forEachCsvRow(contents, fileName, [&rows](const CsvRow& row) { rows.push_back(row); });
-  return rows;
-}
-
 std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
   while (!field.empty() && isBlank(field.front())) {
     field.remove_prefix(1);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/bytes.hpp"
 
@@ -34,17 +33,13 @@ struct CsvRow {
   std::array<std::string, stageInfoColumn::count> fields;
 };
 
-// The stage rows of the table's contents. The first line is a header and is
+// The stage rows of the table's contents, given to `visit` one at a time in
+// file order, so that reading a table takes memory for what its readers keep
+// rather than for every row at once. The first line is a header and is
 // skipped whatever it holds; blank lines are skipped; a carriage return at the
 // end of a line is dropped; the last line may lack its line feed. A row with
-// fewer than 18 fields is an InputError naming its line; fields after the 18th
-// are ignored.
-std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& fileName);
-
-// The same rows, given to `visit` one at a time in file order, so that
-// reading a table takes memory for what its readers keep rather than for
-// every row at once. Throws at the first short row, after visiting the rows
-// before it.
+// fewer than 18 fields is an InputError naming its line, thrown after the rows
+// before it were visited; fields after the 18th are ignored.
 void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::function<void(const CsvRow&)>& visit);
 
 // A number field: an optional sign and decimal digits, with ASCII spaces and

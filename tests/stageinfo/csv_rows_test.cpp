@@ -13,6 +13,13 @@ using testing::bytesOf;
 
 const std::string fileName = "ステージ情報.csv";
 
+// All rows of the contents, in file order.
+std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& name) {
+  std::vector<CsvRow> rows;
+  forEachCsvRow(contents, name, [&rows](const CsvRow& row) { rows.push_back(row); });
+  return rows;
+}
+
 // A row of 18 fields whose first field is `first`.
 std::string rowStartingWith(const std::string& first) { return first + std::string(17, ','); }
 
