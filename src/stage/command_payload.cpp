@@ -30,8 +30,7 @@ void CommandPayload::requireFit(std::size_t offset, std::size_t width) const {
 
 std::int16_t CommandPayload::int16At(std::size_t offset) const {
   requireFit(offset, 2);
-  const auto bits = static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
-  return static_cast<std::int16_t>(bits >= 0x8000U ? static_cast<std::int32_t>(bits) - 0x10000 : bits);
+  return lowInt16(bytes_[offset] | bytes_[offset + 1] << 8);
 }
 
 std::int32_t CommandPayload::int32At(std::size_t offset) const {
@@ -39,8 +38,7 @@ std::int32_t CommandPayload::int32At(std::size_t offset) const {
   const std::uint32_t bits =
       static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
       static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-  return bits >= 0x80000000U ? static_cast<std::int32_t>(bits - 0x80000000U) - 0x7FFFFFFF - 1
-                             : static_cast<std::int32_t>(bits);
+  return int32FromBits(bits);
 }
 
 void CommandPayload::setInt16At(std::size_t offset, std::int16_t value) {
