@@ -4,12 +4,12 @@
 // The measuring process must be small: a child created by a large process
 // (the benchmarks) inherits that process's peak in its own resource usage, so
 // the benchmarks start this program, which then starts the one measured.
-#include <cstdio>
-
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
   if (argc != 3) {

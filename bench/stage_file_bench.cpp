@@ -11,7 +11,9 @@
 namespace stagegen::bench {
 namespace {
 
-const BenchStage& stageOf(const benchmark::State& state) { return benchStage(static_cast<std::size_t>(state.range(0))); }
+const BenchStage& stageOf(const benchmark::State& state) {
+  return benchStage(static_cast<std::size_t>(state.range(0)));
+}
 
 void countBytes(benchmark::State& state, std::size_t bytesPerIteration) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytesPerIteration));

@@ -25,10 +25,10 @@ std::string largeTable() {
     stage.stageNumber = row + 1;
     stage.world = 1 + row * worldCount / tableRows;
     const std::string number = std::to_string(row + 1);
-    stage.normalName = "\x83\x58\x83\x65\x81\x5B\x83\x57" + number;      // ステージ
-    stage.normalNote = "\x82\xA9\x82\xF1\x82\xBD\x82\xF1";                // かんたん
+    stage.normalName = "\x83\x58\x83\x65\x81\x5B\x83\x57" + number;        // ステージ
+    stage.normalNote = "\x82\xA9\x82\xF1\x82\xBD\x82\xF1";                 // かんたん
     stage.hardName = "\x8B\x53\x83\x58\x83\x65\x81\x5B\x83\x57" + number;  // 鬼ステージ
-    stage.hardNote = "\x82\xA0\x82\xC2\x82\xA2";                          // あつい
+    stage.hardNote = "\x82\xA0\x82\xC2\x82\xA2";                           // あつい
     for (std::size_t k = 0; k < stage.normalCounts.size(); ++k) {
       stage.normalCounts[k] = (row + static_cast<int>(k)) % 7;
       stage.hardCounts[k] = (row * 3 + static_cast<int>(k)) % 11;

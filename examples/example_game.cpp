@@ -14,42 +14,42 @@ namespace {
 // Shift_JIS texts of the example, with the readable text beside each.
 namespace sjis {
 constexpr std::string_view worldThemes[] = {
-    "\x82\xCD\x82\xB6\x82\xDC\x82\xE8\x82\xCC\x90X",             // "はじまりの森"
-    "\x82\xAB\x82\xE7\x82\xDF\x82\xAD\x8C\xCE",                  // "きらめく湖"
-    "\x95\x97\x82\xCC\x92J",                                      // "風の谷"
-    "\x8D\xBB\x82\xCC\x8F\xE9",                                   // "砂の城"
-    "\x95X\x82\xCC\x93\xB4\x8C" "A",                              // "氷の洞窟"
-    "\x89\xCE\x8ER\x82\xCC\x82\xD3\x82\xE0\x82\xC6",             // "火山のふもと"
-    "\x89_\x82\xCC\x8F\xE3",                                      // "雲の上"
-    "\x96\xE9\x82\xCC\x8AX",                                      // "夜の街"
-    "\x90\xAF\x82\xCC\x92\xEB",                                   // "星の庭"
-    "\x8D\xC5\x8C\xE3\x82\xCC\x93\x83",                           // "最後の塔"
+    "\x82\xCD\x82\xB6\x82\xDC\x82\xE8\x82\xCC\x90X",  // "はじまりの森"
+    "\x82\xAB\x82\xE7\x82\xDF\x82\xAD\x8C\xCE",       // "きらめく湖"
+    "\x95\x97\x82\xCC\x92J",                          // "風の谷"
+    "\x8D\xBB\x82\xCC\x8F\xE9",                       // "砂の城"
+    "\x95X\x82\xCC\x93\xB4\x8C\x41",                  // "氷の洞窟"
+    "\x89\xCE\x8ER\x82\xCC\x82\xD3\x82\xE0\x82\xC6",  // "火山のふもと"
+    "\x89_\x82\xCC\x8F\xE3",                          // "雲の上"
+    "\x96\xE9\x82\xCC\x8AX",                          // "夜の街"
+    "\x90\xAF\x82\xCC\x92\xEB",                       // "星の庭"
+    "\x8D\xC5\x8C\xE3\x82\xCC\x93\x83",               // "最後の塔"
 };
-constexpr std::string_view hardPrefix = "\x97\xA0";                          // "裏"
-constexpr std::string_view bossBattle = "\x83{\x83X\x90\xED";                // "ボス戦"
-constexpr std::string_view hiddenStage = "\x89" "B\x82\xB5\x83X\x83" "e\x81[\x83W";  // "隠しステージ"
+constexpr std::string_view hardPrefix = "\x97\xA0";                                  // "裏"
+constexpr std::string_view bossBattle = "\x83{\x83X\x90\xED";                        // "ボス戦"
+constexpr std::string_view hiddenStage = "\x89\x42\x82\xB5\x83X\x83\x65\x81[\x83W";  // "隠しステージ"
 // "表示": its second byte is 0x5C, the ASCII backslash, which a byte-wise
 // reader must not take for an escape.
 constexpr std::string_view display = "\x95\\\x8E\xA6";
-constexpr std::string_view stage = "\x83X\x83" "e\x81[\x83W";                 // "ステージ"
-constexpr std::string_view worldMap = "\x83\x8F\x81[\x83\x8B\x83h\x83}\x83" "b\x83v";  // "ワールドマップ"
-constexpr std::string_view start = "\x83X\x83^\x81[\x83g";                    // "スタート"
-constexpr std::string_view defaultName = "\x83" "f\x83t\x83H\x83\x8B\x83g";  // "デフォルト"
+constexpr std::string_view stage = "\x83X\x83\x65\x81[\x83W";                          // "ステージ"
+constexpr std::string_view worldMap = "\x83\x8F\x81[\x83\x8B\x83h\x83}\x83\x62\x83v";  // "ワールドマップ"
+constexpr std::string_view start = "\x83X\x83^\x81[\x83g";                             // "スタート"
+constexpr std::string_view defaultName = "\x83\x66\x83t\x83H\x83\x8B\x83g";            // "デフォルト"
 constexpr std::string_view tutorialForest =
-    "\x83`\x83\x85\x81[\x83g\x83\x8A\x83" "A\x83\x8B\x83t\x83H\x83\x8C\x83X\x83g";  // "チュートリアルフォレスト"
+    "\x83`\x83\x85\x81[\x83g\x83\x8A\x83\x41\x83\x8B\x83t\x83H\x83\x8C\x83X\x83g";  // "チュートリアルフォレスト"
 constexpr std::string_view pageController = "\x83y\x81[\x83W\x8A\xC7\x97\x9D";  // "ページ管理"
-constexpr std::string_view grandTotal = "\x91\x8D\x8D\x87\x8Cv";               // "総合計"
+constexpr std::string_view grandTotal = "\x91\x8D\x8D\x87\x8Cv";                // "総合計"
 constexpr std::string_view placeholder = "\x89\xBC\x82\xCC\x95\xB6\x8F\xCD";    // "仮の文章"
 // "ステージ番号,ワールド,ノーマル名,ノーマル説明,ノーマル回数1,…,ノーマル回数6,鬼名,鬼説明,鬼回数1,…,鬼回数6"
 constexpr std::string_view csvHeader =
-    "\x83X\x83" "e\x81[\x83W\x94\xD4\x8D\x86,\x83\x8F\x81[\x83\x8B\x83h,\x83m\x81[\x83}\x83\x8B\x96\xBC,"
+    "\x83X\x83\x65\x81[\x83W\x94\xD4\x8D\x86,\x83\x8F\x81[\x83\x8B\x83h,\x83m\x81[\x83}\x83\x8B\x96\xBC,"
     "\x83m\x81[\x83}\x83\x8B\x90\xE0\x96\xBE,"
-    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "1,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "2,"
-    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "3,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "4,"
-    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "5,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94" "6,"
+    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x31,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x32,"
+    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x33,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x34,"
+    "\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x35,\x83m\x81[\x83}\x83\x8B\x89\xF1\x90\x94\x36,"
     "\x8BS\x96\xBC,\x8BS\x90\xE0\x96\xBE,"
-    "\x8BS\x89\xF1\x90\x94" "1,\x8BS\x89\xF1\x90\x94" "2,\x8BS\x89\xF1\x90\x94" "3,"
-    "\x8BS\x89\xF1\x90\x94" "4,\x8BS\x89\xF1\x90\x94" "5,\x8BS\x89\xF1\x90\x94" "6";
+    "\x8BS\x89\xF1\x90\x94\x31,\x8BS\x89\xF1\x90\x94\x32,\x8BS\x89\xF1\x90\x94\x33,"
+    "\x8BS\x89\xF1\x90\x94\x34,\x8BS\x89\xF1\x90\x94\x35,\x8BS\x89\xF1\x90\x94\x36";
 
 // A number in full-width digits ("１２"), as the stage names spell them.
 std::string fullWidthNumber(int value) {
@@ -205,7 +205,8 @@ Character pageControllerCharacter() {
       commands.push_back(command(27, 214));
       flows.push_back(flow(index, 1, std::move(commands)));
     } else {
-      flows.push_back(flow(index, 1 + static_cast<std::size_t>(index % 3), fillerCommands(index, 2 + static_cast<std::size_t>(index % 4))));
+      flows.push_back(flow(index, 1 + static_cast<std::size_t>(index % 3),
+                           fillerCommands(index, 2 + static_cast<std::size_t>(index % 4))));
     }
   }
   return character(sjis::pageController, 1, std::move(flows));
@@ -409,12 +410,14 @@ std::vector<ExampleFile> exampleGameFiles() {
       {std::string(files::nextPageFlow), writeFlowFile(nextPageFlow())},
       {std::string(files::previousPageFlow), writeFlowFile(previousPageFlow())},
       {std::string(templateWorldMapFileName), worldMapFileBytes(templateWorldMap())},
-      {std::string(stageEventFileName), [] {
+      {std::string(stageEventFileName),
+       [] {
          ByteWriter writer;
          writeStageEvent(writer, stageEventTemplate());
          return writer.take();
        }()},
-      {std::string(stageInfoFileName), [] {
+      {std::string(stageInfoFileName),
+       [] {
          const std::string csv = stageInfoCsv(stageRows());
          return ByteBuffer(csv.begin(), csv.end());
        }()},

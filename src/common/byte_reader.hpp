@@ -42,10 +42,9 @@ class ByteReader {
   }
   std::int32_t readInt32() {
     require(4);
-    const std::uint32_t value = static_cast<std::uint32_t>(data_[offset_]) |
-                                static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
-                                static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 |
-                                static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
+    const std::uint32_t value =
+        static_cast<std::uint32_t>(data_[offset_]) | static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
+        static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 | static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
     offset_ += 4;
     return int32FromBits(value);
   }

@@ -29,8 +29,7 @@ std::string toCodePage932(const std::wstring& wide) {
   const int length =
       WideCharToMultiByte(shiftJis, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(shiftJis, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), length, nullptr,
-                      nullptr);
+  WideCharToMultiByte(shiftJis, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 #endif

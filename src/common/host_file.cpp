@@ -13,6 +13,7 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+
 #include "common/windows_api.hpp"
 #else
 #include <unistd.h>
@@ -46,8 +47,8 @@ FileHandle createNewFile(const std::filesystem::path& path) {
   // Not the "x" mode of fopen: msvcrt.dll, the C runtime of MinGW programs,
   // does not know it and empties an existing file.
   int descriptor = -1;
-  const errno_t error = _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                                  _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  const errno_t error = _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYWR,
+                                  _S_IREAD | _S_IWRITE);
   if (error != 0) {
     errno = error;
     return nullptr;
@@ -115,7 +116,8 @@ int flushAndSync(std::FILE* file) {
 // Writes `contents` unless an earlier write failed; keeps the error number of
 // the first failure.
 void writeUnlessFailed(std::FILE* file, ByteSpan contents, int& writeError) {
-  if (writeError == 0 && !contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+  if (writeError == 0 && !contents.empty() &&
+      std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
     writeError = errno != 0 ? errno : EIO;
   }
 }
@@ -303,7 +305,8 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
 }
 
 void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents) {
-  replaceFileWith(path, [contents](std::FILE* file, int& writeError) { writeUnlessFailed(file, contents, writeError); });
+  replaceFileWith(path,
+                  [contents](std::FILE* file, int& writeError) { writeUnlessFailed(file, contents, writeError); });
 }
 
 void replaceFileFromWriter(const std::filesystem::path& path,

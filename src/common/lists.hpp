@@ -67,8 +67,8 @@ void heldList(ByteReader& reader, HeldList<T>& list, std::size_t minimumElementS
 }
 
 template <class T, class VisitElement>
-void heldList(ByteWriter& writer, const HeldList<T>& list, std::size_t /*minimumElementSize*/,
-              const char* /*label*/, VisitElement visitElement) {
+void heldList(ByteWriter& writer, const HeldList<T>& list, std::size_t /*minimumElementSize*/, const char* /*label*/,
+              VisitElement visitElement) {
   writer.writeInt32(list.count);
   for (std::size_t index = 0; index < list.elements.size(); ++index) {
     visitElement(writer, list.elements[index], index);

@@ -4,8 +4,7 @@
 
 namespace stagegen {
 
-ToolError::ToolError(ExitStatus status, const std::string& message)
-    : std::runtime_error(message), status_(status) {}
+ToolError::ToolError(ExitStatus status, const std::string& message) : std::runtime_error(message), status_(status) {}
 
 InputError::InputError(std::string file, std::optional<std::size_t> offset, const std::string& message)
     : ToolError(ExitStatus::malformedInput, message), file_(std::move(file)), offset_(offset) {}

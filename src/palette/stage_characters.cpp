@@ -59,8 +59,8 @@ std::size_t requiredCharacterSlots(const StageInfoTable& table) {
   return std::max(slot, layout::filledSlotEnd);
 }
 
-WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter,
-                                     const Character& defaultCharacter, const StageInfoTable& table) {
+WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter, const Character& defaultCharacter,
+                                     const StageInfoTable& table) {
   auto& characters = stage.palette.characters.elements;
   WorldFirstSlots worldFirstSlot{};
   std::size_t slot = layout::firstStageSlot;

@@ -17,7 +17,7 @@ std::size_t requiredCharacterSlots(const StageInfoTable& table);
 // with `defaultCharacter`, the rest up to 215 likewise. Returns where each
 // world's block begins. The stage must hold requiredCharacterSlots() slots and
 // `stageCharacter` what the stamping addresses (see the template checks).
-WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter,
-                                     const Character& defaultCharacter, const StageInfoTable& table);
+WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter, const Character& defaultCharacter,
+                                     const StageInfoTable& table);
 
 }  // namespace stagegen

@@ -33,7 +33,9 @@ class RecordCheck {
     requireCount(flow.conditions.size(), required, "条件");
   }
 
-  void commands(const Flow& flow, std::size_t required) const { requireCount(flow.commands.size(), required, "コマンド"); }
+  void commands(const Flow& flow, std::size_t required) const {
+    requireCount(flow.commands.size(), required, "コマンド");
+  }
 
   // A command whose text generation replaces.
   void textCommand(const Flow& flow, std::size_t index) const {
@@ -147,8 +149,8 @@ void checkPaletteInputs(const Stage& stage, const PaletteTemplates& templates, c
   checkPageFlow(files::firstPageFlow, templates.firstPageFlow, layout::worldCondition + 1, 0, 5,
                 layout::firstPageSlotCommand);
   RecordCheck(files::nextWorldFlow, "").conditions(templates.nextWorldFlow, layout::pageCondition + 1);
-  checkPageFlow(files::nextPageFlow, templates.nextPageFlow, layout::pageCondition + 1, layout::pageTurnTextCommand,
-                4, layout::pageTurnSlotCommand);
+  checkPageFlow(files::nextPageFlow, templates.nextPageFlow, layout::pageCondition + 1, layout::pageTurnTextCommand, 4,
+                layout::pageTurnSlotCommand);
   checkPageFlow(files::previousPageFlow, templates.previousPageFlow, layout::pageCondition + 1,
                 layout::pageTurnTextCommand, 4, layout::pageTurnSlotCommand);
 }

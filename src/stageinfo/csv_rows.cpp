@@ -112,8 +112,8 @@ std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, co
   const std::string& text = row.fields[static_cast<std::size_t>(column - 1)];
   if (text.size() > maximumLength) {
     throw InputError::atLine(fileName, row.line, column,
-                             csvColumnLabel(column) + "が長すぎます（" + std::to_string(text.size()) + " バイト、最大 " +
-                                 std::to_string(maximumLength) + " バイト）。");
+                             csvColumnLabel(column) + "が長すぎます（" + std::to_string(text.size()) +
+                                 " バイト、最大 " + std::to_string(maximumLength) + " バイト）。");
   }
   if (text.find('\0') != std::string::npos) {
     throw InputError::atLine(fileName, row.line, column, csvColumnLabel(column) + "に 0 のバイトが含まれています。");

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.hpp"
-
 #include "common/byte_reader.hpp"
 #include "common/byte_writer.hpp"
+#include "common/bytes.hpp"
 
 namespace stagegen {
 

@@ -96,8 +96,9 @@ void runWorldMapGenerator(const std::filesystem::path& folder) {
                                                     std::to_string(eventCount) + " 件のイベントを作るのに必要です）。");
     }
     if (eventTemplate->records.empty()) {
-      throw InputError::inFile(std::string(stageEventFileName),
-                               "イベントレコードが 1 つもありません（作るイベントごとに、1 つ目のレコードへステージの情報を入れます）。");
+      throw InputError::inFile(
+          std::string(stageEventFileName),
+          "イベントレコードが 1 つもありません（作るイベントごとに、1 つ目のレコードへステージの情報を入れます）。");
     }
     appendStageEvents(worldMap, *eventTemplate, stages);
   }

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console.hpp"
-
 #include <stdexcept>
 #include <string>
 
 #include "chara_fixtures.hpp"
+#include "common/console.hpp"
 #include "common/tool_error.hpp"
 #include "support/byte_builder.hpp"
 
@@ -116,12 +115,14 @@ TEST(Flow, UnsupportedCommandsAreReportedAndTheFlowGoesOn) {
   const ByteBuffer stored = flowBytes(parts);
   ::testing::internal::CaptureStdout();
   const Flow flow = readFlowFile(stored, "f.flw");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
   ASSERT_EQ(flow.commands.size(), 3U);
   EXPECT_EQ(flow.commands[2].payload->int32At(40), 3);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(written(flow), stored);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
 }
 
 TEST(Flow, ACopySharesNothingWithItsSource) {

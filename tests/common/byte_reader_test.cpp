@@ -50,7 +50,8 @@ TEST(ByteReader, ReadPastTheEndNamesFileOffsetAndRecordsAndMovesNothing) {
     EXPECT_EQ(error.offset(), 4U);
     EXPECT_EQ(error.status(), ExitStatus::malformedInput);
     const std::string message = error.what();
-    EXPECT_EQ(message.rfind("テンプレート.dat: 4 バイト目: キャラクター 40、フロー 3 の読み込み中: ", 0), 0U) << message;
+    EXPECT_EQ(message.rfind("テンプレート.dat: 4 バイト目: キャラクター 40、フロー 3 の読み込み中: ", 0), 0U)
+        << message;
   }
   EXPECT_EQ(reader.offset(), 4U);
   EXPECT_EQ(reader.context(), "");

@@ -23,8 +23,8 @@ TEST(ByteWriter, ASinkReceivesEveryByteInOrderAChunkAtATime) {
   const ByteBuffer& expected = memory.bytes();
   ASSERT_EQ(expected.size(), 21U);
 
-  for (const std::size_t chunkSize : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{20},
-                                      std::size_t{21}, std::size_t{1000}}) {
+  for (const std::size_t chunkSize :
+       {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{20}, std::size_t{21}, std::size_t{1000}}) {
     SCOPED_TRACE(chunkSize);
     std::vector<ByteBuffer> chunks;
     ByteWriter writer([&chunks](ByteSpan chunk) { chunks.emplace_back(chunk.begin(), chunk.end()); }, chunkSize);

@@ -11,10 +11,11 @@
 
 #ifdef _WIN32
 #include <process.h>
-#include "common/windows_api.hpp"
 
 #include <chrono>
 #include <thread>
+
+#include "common/windows_api.hpp"
 #else
 #include <unistd.h>
 #endif
@@ -153,8 +154,8 @@ TEST(HostFile, ReplaceNeverOverwritesAFileThatBearsATemporaryName) {
 class HeldOpenElsewhere {
  public:
   explicit HeldOpenElsewhere(const std::filesystem::path& path)
-      : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+      : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {
     if (handle_ == INVALID_HANDLE_VALUE) {
       throw std::runtime_error("cannot open the result");
     }
@@ -179,7 +180,8 @@ TEST(HostFileOnWindows, RunsUnderTheSystemCodePageThatTheTestRunNames) {
   // presets say which one they run under: 1252, which cannot spell the names,
   // or the Japanese 932.
   char expected[16] = {};
-  const DWORD length = GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, static_cast<DWORD>(sizeof expected));
+  const DWORD length =
+      GetEnvironmentVariableA("STAGEGEN_EXPECTED_CODE_PAGE", expected, static_cast<DWORD>(sizeof expected));
   if (length == 0 || length >= sizeof expected) {
     GTEST_SKIP() << "STAGEGEN_EXPECTED_CODE_PAGE is not set";
   }

@@ -65,9 +65,8 @@ TEST(PageTexts, EntriesFollowPageOrderAndKeepNamesAsTheyAre) {
   // An empty name starts directly with the line breaks; a negative stage
   // number puts the minus sign directly behind "#C".
   const std::vector<StageInfo> page{stage("\x83X\x83^", 1), stage("", -450)};
-  EXPECT_EQ(stageEntriesText(page), "\x83X\x83^" + crlf2 + hitsLabel + "401" + timeLabel + "601" + timeSuffix +
-                                        crlf3 + crlf2 + hitsLabel + "-50" + timeLabel + "150" + timeSuffix +
-                                        crlf3);
+  EXPECT_EQ(stageEntriesText(page), "\x83X\x83^" + crlf2 + hitsLabel + "401" + timeLabel + "601" + timeSuffix + crlf3 +
+                                        crlf2 + hitsLabel + "-50" + timeLabel + "150" + timeSuffix + crlf3);
   EXPECT_EQ(stageMarksText(page), crlf2 + "o:#S801" + crlf3 + crlf2 + "o:#S350" + crlf3);
 }
 

@@ -183,9 +183,7 @@ TEST(Palettegen, TheRoadOfOneStage) {
   // The name, two CR LF, "　　　　　被ダメ回数:#C" 412 "_2z.回　　g：#C" 612 "_4z.秒", three CR LF.
   const std::string entry = row.normalName +
                             "\r\n\r\n\x81@\x81@\x81@\x81@\x81@\x94\xED\x83_\x83\x81\x89\xF1\x90\x94:#C412"
-                            "_2z.\x89\xF1\x81@\x81@g\x81"
-                            "F#C612_4z.\x95"
-                            "b\r\n\r\n\r\n";
+                            "_2z.\x89\xF1\x81@\x81@g\x81\x46#C612_4z.\x95\x62\r\n\r\n\r\n";
   // Behind the entries of stages 10 and 11, whose names take 8 bytes each.
   EXPECT_EQ(firstPage.commands[0].payload->text().substr(2 * (8 + 60), entry.size()), entry);
   const std::string_view marks = firstPage.commands[1].payload->text();

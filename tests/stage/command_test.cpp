@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console.hpp"
-
 #include <stdexcept>
 #include <string>
 
+#include "common/console.hpp"
 #include "common/tool_error.hpp"
 #include "documented_layouts.hpp"
 #include "support/byte_builder.hpp"

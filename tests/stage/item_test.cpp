@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console.hpp"
-
 #include <string>
 #include <vector>
 
+#include "common/console.hpp"
 #include "common/tool_error.hpp"
 #include "support/byte_builder.hpp"
 

@@ -11,8 +11,8 @@ namespace {
 
 using testing::bytesOf;
 using testing::csvLine;
-using testing::StageRow;
 using testing::stageInfoCsv;
+using testing::StageRow;
 using testing::stageRowFields;
 
 const std::string fileName = "ステージ情報.csv";
@@ -82,9 +82,7 @@ TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
   }
 }
 
-TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) {
-  EXPECT_THROW((void)read({",,,,"}), InputError);
-}
+TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) { EXPECT_THROW((void)read({",,,,"}), InputError); }
 
 }  // namespace
 }  // namespace stagegen

@@ -11,18 +11,17 @@ namespace {
 
 using testing::bytesOf;
 using testing::csvLine;
-using testing::StageRow;
 using testing::stageInfoCsv;
+using testing::StageRow;
 using testing::stageRowFields;
 
 const std::string fileName = "ステージ情報.csv";
-const std::string forest = "\x90\x58";             // 森
-const std::string cave = "\x93\xB4\x8C\x41";       // 洞窟
-const std::string defaultName = "\x89\xBC";        // 仮
-const std::string table = "\x95\x5C";              // 表, whose second byte is a backslash
+const std::string forest = "\x90\x58";        // 森
+const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
+const std::string defaultName = "\x89\xBC";   // 仮
+const std::string table = "\x95\x5C";         // 表, whose second byte is a backslash
 
-StageInfoTable read(const std::vector<std::string>& lines, PaletteVariant variant,
-                    std::string_view lineEnd = "\n") {
+StageInfoTable read(const std::vector<std::string>& lines, PaletteVariant variant, std::string_view lineEnd = "\n") {
   return readStageInfoTable(bytesOf(stageInfoCsv(lines, lineEnd)), fileName, variant);
 }
 
@@ -123,10 +122,10 @@ TEST(StageInfoTable, TextsAreKeptAsBytesWithQuotesAndLineEndsDoNotMatter) {
 
 TEST(StageInfoTable, ColumnsThatAVariantDoesNotReadAreNotChecked) {
   std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, "n", "", {}, "h", "", {}});
-  fields[3] = std::string(500, 'x');  // normal second text
+  fields[3] = std::string(500, 'x');   // normal second text
   fields[11] = std::string(500, 'x');  // hard second text
-  fields[4] = "one";                  // a normal count
-  fields[17] = "six";                 // a hard count
+  fields[4] = "one";                   // a normal count
+  fields[17] = "six";                  // a hard count
   std::array<std::string, 18> normalFields = fields;
   normalFields[4] = "1";
   std::array<std::string, 18> hardFields = fields;

@@ -142,8 +142,8 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
     startup.hStdError = error.get();
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + programPath.wstring() + L"\"";
-    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        folderPath.c_str(), &startup, &process)) {
+    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folderPath.c_str(),
+                        &startup, &process)) {
       throw std::runtime_error("cannot start " + displayName(programPath) + " (Windows error " +
                                std::to_string(GetLastError()) + ")");
     }

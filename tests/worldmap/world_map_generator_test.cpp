@@ -16,9 +16,9 @@ using testing::bytesOf;
 using testing::csvLine;
 using testing::exampleStageEventTemplate;
 using testing::exampleTemplateWorldMap;
-using testing::StageRow;
 using testing::stageEventFixtureBytes;
 using testing::stageInfoCsv;
+using testing::StageRow;
 using testing::TemporaryFolder;
 using testing::worldMapFixtureBytes;
 
@@ -36,13 +36,12 @@ constexpr std::int32_t hard = 3;
 StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t stageNumber, const std::string& name,
                          const std::string& note) {
   const StageEvent eventTemplate = exampleStageEventTemplate();
-  const StageEventRecord first{{2100, 2101, 2102, stageNumber, 2104, 2105, 2106, 2107, 2108, mode == hard ? 1 : 7,
-                                2110, 2111, 2112, 2113, stageNumber, 2115},
+  const StageEventRecord first{{2100, 2101, 2102, stageNumber, 2104, 2105, 2106, 2107, 2108, mode == hard ? 1 : 7, 2110,
+                                2111, 2112, 2113, stageNumber, 2115},
                                name,
                                note};
-  return StageEvent{{2000, position, mode, 2003},
-                    eventTemplate.text,
-                    {first, eventTemplate.records[1], eventTemplate.records[2]}};
+  return StageEvent{
+      {2000, position, mode, 2003}, eventTemplate.text, {first, eventTemplate.records[1], eventTemplate.records[2]}};
 }
 
 // Stages in both modes, in the hard mode only and in the normal mode only.

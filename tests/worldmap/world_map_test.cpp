@@ -30,10 +30,23 @@ TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
   worldMap.header = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -11};
   worldMap.headerValue = 12;
   const ByteBuffer emptyMap = ByteBuilder()
-                                  .i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(7).i32(8).i32(9).i32(10).i32(-11)
-                                  .i32(1)    // headerText: count 1, no bytes
-                                  .i32(12)   // headerValue
-                                  .i32(0).i32(0).i32(0).i32(0);  // four empty lists
+                                  .i32(1)
+                                  .i32(2)
+                                  .i32(3)
+                                  .i32(4)
+                                  .i32(5)
+                                  .i32(6)
+                                  .i32(7)
+                                  .i32(8)
+                                  .i32(9)
+                                  .i32(10)
+                                  .i32(-11)
+                                  .i32(1)   // headerText: count 1, no bytes
+                                  .i32(12)  // headerValue
+                                  .i32(0)
+                                  .i32(0)
+                                  .i32(0)
+                                  .i32(0);  // four empty lists
   ASSERT_EQ(emptyMap.size(), 68U);
   EXPECT_EQ(worldMapFileBytes(worldMap), emptyMap);
   EXPECT_EQ(readWorldMapFile(emptyMap, mapFile), worldMap);

@@ -21,9 +21,9 @@ using testing::exampleTemplateWorldMap;
 using testing::ProgramResult;
 using testing::redirectedOutputOf;
 using testing::runProgram;
-using testing::StageRow;
 using testing::stageEventFixtureBytes;
 using testing::stageInfoCsv;
+using testing::StageRow;
 using testing::TemporaryFolder;
 using testing::worldMapFixtureBytes;
 
@@ -77,14 +77,13 @@ TEST(Worldmapgen, AFailureIsOneMessageNamingTheFileAndLeavesTheResultAsItWas) {
          std::filesystem::create_directory(f.pathOf(templateMap));
        },
        66, "WorldMap(生成用).dat: "},
-      {"truncated template",
-       [](const TemporaryFolder& f) { f.write(templateMap, truncated(f.read(templateMap))); }, 65,
+      {"truncated template", [](const TemporaryFolder& f) { f.write(templateMap, truncated(f.read(templateMap))); }, 65,
        "WorldMap(生成用).dat: "},
       {"truncated stage event file",
        [](const TemporaryFolder& f) { f.write(stageEvent, truncated(f.read(stageEvent))); }, 65,
        "ステージイベント.dat: "},
-      {"missing stage event file", [](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(stageEvent)); },
-       66, "ステージイベント.dat: 入力ファイルが見つかりません"},
+      {"missing stage event file", [](const TemporaryFolder& f) { std::filesystem::remove(f.pathOf(stageEvent)); }, 66,
+       "ステージイベント.dat: 入力ファイルが見つかりません"},
       {"stage event without records",
        [](const TemporaryFolder& f) { f.write(stageEvent, stageEventFixtureBytes(StageEvent{})); }, 65,
        "ステージイベント.dat: イベントレコードが 1 つもありません"},
@@ -114,7 +113,8 @@ TEST(Worldmapgen, AFailureIsOneMessageNamingTheFileAndLeavesTheResultAsItWas) {
     const ProgramResult run = runProgram(worldmapgen, folder.path());
 
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.what << ": " << run.standardError;
-    EXPECT_EQ(run.standardError.rfind(redirectedOutputOf(c.messageStart), 0), 0U) << c.what << ": " << run.standardError;
+    EXPECT_EQ(run.standardError.rfind(redirectedOutputOf(c.messageStart), 0), 0U)
+        << c.what << ": " << run.standardError;
     EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << c.what << ": " << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << c.what;
     EXPECT_EQ(folder.entries(), entriesBefore) << c.what;
