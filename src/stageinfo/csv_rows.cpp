@@ -30,6 +30,17 @@ std::size_t splitFields(ByteSpan line, CsvRow& row) {
   return fieldCount;
 }
 
+// What the field holds, for a message, when it is short ASCII text: the
+// table's other bytes are Shift_JIS and the messages are not.
+std::string quotedForMessage(const std::string& field) {
+  constexpr std::size_t longestQuoted = 24;
+  const bool printable = std::all_of(field.begin(), field.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+  if (field.empty() || field.size() > longestQuoted || !printable) {
+    return {};
+  }
+  return "（\"" + field + "\" と書かれています）";
+}
+
 }  // namespace
 
 void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::function<void(const CsvRow&)>& visit) {
@@ -100,10 +111,12 @@ std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
 }
 
 std::int32_t csvNumber(const CsvRow& row, int column, const std::string& fileName) {
-  const std::optional<std::int32_t> value = parseCsvNumber(row.fields[static_cast<std::size_t>(column - 1)]);
+  const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
+  const std::optional<std::int32_t> value = parseCsvNumber(field);
   if (!value) {
     throw InputError::atLine(fileName, row.line, column,
-                             csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください。");
+                             csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください" +
+                                 quotedForMessage(field) + "。");
   }
   return *value;
 }

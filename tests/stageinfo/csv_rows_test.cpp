@@ -128,7 +128,8 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
   };
   const CsvRow& row = rows[0];
   EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 1, fileName); }),
-            "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください。");
+            "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
+            "と書かれています）。");
   EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
             0U);
   EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
