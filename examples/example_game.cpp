@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/host_file.hpp"
+#include "common/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -410,12 +411,7 @@ std::vector<ExampleFile> exampleGameFiles() {
       {std::string(files::nextPageFlow), writeFlowFile(nextPageFlow())},
       {std::string(files::previousPageFlow), writeFlowFile(previousPageFlow())},
       {std::string(templateWorldMapFileName), worldMapFileBytes(templateWorldMap())},
-      {std::string(stageEventFileName),
-       [] {
-         ByteWriter writer;
-         writeStageEvent(writer, stageEventTemplate());
-         return writer.take();
-       }()},
+      {std::string(stageEventFileName), recordFileBytes(stageEventTemplate(), writeStageEvent)},
       {std::string(stageInfoFileName),
        [] {
          const std::string csv = stageInfoCsv(stageRows());

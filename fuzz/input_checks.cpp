@@ -12,6 +12,7 @@
 #include "chara/flow.hpp"
 #include "common/byte_reader.hpp"
 #include "common/byte_writer.hpp"
+#include "common/record_file.hpp"
 #include "common/tool_error.hpp"
 #include "palette/palette_files.hpp"
 #include "stage/stage_file.hpp"
@@ -103,9 +104,7 @@ struct RecordFormat {
 
 template <class Record>
 ByteBuffer bytesOf(const RecordFormat<Record>& format, const Record& record) {
-  ByteWriter writer;
-  format.write(writer, record);
-  return writer.take();
+  return recordFileBytes(record, format.write);
 }
 
 // Reads the file as the tools do; nothing when the reader refuses it.

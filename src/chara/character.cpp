@@ -7,6 +7,7 @@
 
 #include "common/counted_string.hpp"
 #include "common/lists.hpp"
+#include "common/record_file.hpp"
 #include "stage/element_io.hpp"
 
 namespace stagegen {
@@ -72,15 +73,10 @@ Character readCharacter(ByteReader& reader) {
 void writeCharacter(ByteWriter& writer, const Character& character) { visitCharacter(writer, character); }
 
 Character readCharacterFile(ByteSpan bytes, const std::string& fileName) {
-  ByteReader reader(bytes, fileName);
-  return readCharacter(reader);
+  return readRecordFile<Character>(bytes, fileName, readCharacter);
 }
 
-ByteBuffer writeCharacterFile(const Character& character) {
-  ByteWriter writer;
-  writeCharacter(writer, character);
-  return writer.take();
-}
+ByteBuffer writeCharacterFile(const Character& character) { return recordFileBytes(character, writeCharacter); }
 
 void insertFlowCopy(Character& character, std::size_t position, const Flow& flow) {
   if (position > character.flows.size()) {

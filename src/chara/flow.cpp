@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/lists.hpp"
+#include "common/record_file.hpp"
 #include "stage/element_io.hpp"
 
 namespace stagegen {
@@ -65,15 +66,10 @@ Flow readFlow(ByteReader& reader) {
 void writeFlow(ByteWriter& writer, const Flow& flow) { visitFlow(writer, flow); }
 
 Flow readFlowFile(ByteSpan bytes, const std::string& fileName) {
-  ByteReader reader(bytes, fileName);
-  return readFlow(reader);
+  return readRecordFile<Flow>(bytes, fileName, readFlow);
 }
 
-ByteBuffer writeFlowFile(const Flow& flow) {
-  ByteWriter writer;
-  writeFlow(writer, flow);
-  return writer.take();
-}
+ByteBuffer writeFlowFile(const Flow& flow) { return recordFileBytes(flow, writeFlow); }
 
 void removeCommand(Flow& flow, std::size_t index) {
   if (index >= flow.commands.size()) {

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "common/record_file.hpp"
 #include "stage/element_io.hpp"
 
 namespace stagegen {
@@ -89,14 +90,9 @@ Stage readStage(ByteReader& reader) {
 void writeStage(ByteWriter& writer, const Stage& stage) { visitStage(writer, stage); }
 
 Stage readStageFile(ByteSpan bytes, const std::string& fileName) {
-  ByteReader reader(bytes, fileName);
-  return readStage(reader);
+  return readRecordFile<Stage>(bytes, fileName, readStage);
 }
 
-ByteBuffer writeStageFile(const Stage& stage) {
-  ByteWriter writer;
-  writeStage(writer, stage);
-  return writer.take();
-}
+ByteBuffer writeStageFile(const Stage& stage) { return recordFileBytes(stage, writeStage); }
 
 }  // namespace stagegen

@@ -4,6 +4,7 @@
 
 #include "common/counted_string.hpp"
 #include "common/lists.hpp"
+#include "common/record_file.hpp"
 
 namespace stagegen {
 namespace {
@@ -98,19 +99,13 @@ WorldMap readWorldMap(ByteReader& reader) {
 void writeWorldMap(ByteWriter& writer, const WorldMap& worldMap) { visitWorldMap(writer, worldMap); }
 
 WorldMap readWorldMapFile(ByteSpan contents, const std::string& fileName) {
-  ByteReader reader(contents, fileName);
-  return readWorldMap(reader);
+  return readRecordFile<WorldMap>(contents, fileName, readWorldMap);
 }
 
 StageEvent readStageEventFile(ByteSpan contents, const std::string& fileName) {
-  ByteReader reader(contents, fileName);
-  return readStageEvent(reader);
+  return readRecordFile<StageEvent>(contents, fileName, readStageEvent);
 }
 
-ByteBuffer worldMapFileBytes(const WorldMap& worldMap) {
-  ByteWriter writer;
-  writeWorldMap(writer, worldMap);
-  return writer.take();
-}
+ByteBuffer worldMapFileBytes(const WorldMap& worldMap) { return recordFileBytes(worldMap, writeWorldMap); }
 
 }  // namespace stagegen
