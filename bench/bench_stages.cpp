@@ -12,7 +12,7 @@
 #include <malloc.h>
 #endif
 
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace stagegen::bench {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/byte_writer.hpp"
-#include "common/bytes.hpp"
-#include "stage/stage_file.hpp"
+#include "codec/byte_writer.hpp"
+#include "host/bytes.hpp"
+#include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
 
 namespace stagegen::bench {

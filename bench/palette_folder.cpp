@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "bench_stages.hpp"
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 #include "example_game.hpp"
 #include "palette/palette_files.hpp"
 

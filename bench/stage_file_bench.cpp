@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench_stages.hpp"
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 
 namespace stagegen::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_stages.hpp"
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "support/stage_info_fixtures.hpp"
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "common/host_file.hpp"
-#include "common/record_file.hpp"
+#include "host/host_file.hpp"
+#include "codec/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "worldmap/world_map_generator.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "common/bytes.hpp"
-#include "stage/stage_file.hpp"
+#include "host/bytes.hpp"
+#include "stagefile/stage_file.hpp"
 #include "worldmap/world_map.hpp"
 
 namespace stagegen::example {

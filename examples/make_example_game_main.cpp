@@ -1,8 +1,8 @@
 // Writes the example game folder: make-example-game <folder>
 #include <cstdio>
 
-#include "common/console.hpp"
-#include "common/run_tool.hpp"
+#include "host/console.hpp"
+#include "host/run_tool.hpp"
 #include "example_game.hpp"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen::fuzzing {
 

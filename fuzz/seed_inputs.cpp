@@ -5,10 +5,10 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "common/byte_writer.hpp"
+#include "codec/byte_writer.hpp"
 #include "example_game.hpp"
-#include "stage/payload_layouts.hpp"
-#include "stage/stage_file.hpp"
+#include "records/payload_layouts.hpp"
+#include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/world_map_fixtures.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen::fuzzing {
 

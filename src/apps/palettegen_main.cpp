@@ -1,6 +1,6 @@
 // The palette generator. Built twice from this file: `palettegen` for the
 // normal play mode and `palettegen-oni` for the hard one.
-#include "common/run_tool.hpp"
+#include "host/run_tool.hpp"
 #include "palette/palette_generator.hpp"
 
 #ifndef STAGEGEN_PALETTE_VARIANT

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "common/counted_string.hpp"
-#include "common/lists.hpp"
-#include "common/record_file.hpp"
-#include "stage/element_io.hpp"
+#include "codec/counted_string.hpp"
+#include "codec/lists.hpp"
+#include "codec/record_file.hpp"
+#include "records/element_io.hpp"
 
 namespace stagegen {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chara/flow.hpp"
-#include "common/byte_reader.hpp"
-#include "common/byte_writer.hpp"
-#include "common/bytes.hpp"
+#include "codec/byte_reader.hpp"
+#include "codec/byte_writer.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/lists.hpp"
-#include "common/record_file.hpp"
-#include "stage/element_io.hpp"
+#include "codec/lists.hpp"
+#include "codec/record_file.hpp"
+#include "records/element_io.hpp"
 
 namespace stagegen {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/byte_reader.hpp"
-#include "common/byte_writer.hpp"
-#include "common/bytes.hpp"
-#include "common/counted_string.hpp"
-#include "stage/command.hpp"
+#include "codec/byte_reader.hpp"
+#include "codec/byte_writer.hpp"
+#include "host/bytes.hpp"
+#include "codec/counted_string.hpp"
+#include "records/command.hpp"
 
 namespace stagegen {
 

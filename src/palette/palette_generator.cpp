@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/stage_characters.hpp"

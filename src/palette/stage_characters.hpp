@@ -2,7 +2,7 @@
 
 #include "chara/character.hpp"
 #include "palette/palette_templates.hpp"
-#include "stage/stage_file.hpp"
+#include "stagefile/stage_file.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
+#include "host/tool_error.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_layout.hpp"
 #include "palette/stage_characters.hpp"

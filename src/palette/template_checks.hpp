@@ -1,7 +1,7 @@
 #pragma once
 
 #include "palette/palette_templates.hpp"
-#include "stage/stage_file.hpp"
+#include "stagefile/stage_file.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

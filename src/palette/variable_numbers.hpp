@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
 
 namespace stagegen {
 namespace {

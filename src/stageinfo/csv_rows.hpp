@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

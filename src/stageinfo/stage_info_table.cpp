@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
 #include "stageinfo/csv_rows.hpp"
 
 namespace stagegen {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "common/counted_string.hpp"
-#include "common/lists.hpp"
-#include "common/record_file.hpp"
+#include "codec/counted_string.hpp"
+#include "codec/lists.hpp"
+#include "codec/record_file.hpp"
 
 namespace stagegen {
 namespace {

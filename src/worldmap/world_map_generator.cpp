@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/host_file.hpp"
-#include "common/tool_error.hpp"
+#include "host/host_file.hpp"
+#include "codec/input_error.hpp"
+#include "host/tool_error.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 
 namespace stagegen {

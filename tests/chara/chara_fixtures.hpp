@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 #include "support/byte_builder.hpp"
 
 namespace stagegen::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chara_fixtures.hpp"
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
 
 namespace stagegen {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chara_fixtures.hpp"
-#include "common/console.hpp"
-#include "common/tool_error.hpp"
+#include "host/console.hpp"
+#include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
 
 namespace stagegen {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "palette/palette_templates.hpp"
-#include "stage/stage_file.hpp"
+#include "stagefile/stage_file.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen::testing {

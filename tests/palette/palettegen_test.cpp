@@ -13,7 +13,7 @@
 
 #include "example_game.hpp"
 #include "palette_fixtures.hpp"
-#include "stage/stage_file.hpp"
+#include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "common/tool_error.hpp"
+#include "host/tool_error.hpp"
 #include "example_game.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
 #include "palette_fixtures.hpp"
-#include "stage/payload_layouts.hpp"
+#include "records/payload_layouts.hpp"
 
 namespace stagegen {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 #include "fuzz/input_checks.hpp"
 #include "fuzz/seed_inputs.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/host_file.hpp"
+#include "host/host_file.hpp"
 #include "example_game.hpp"
 #include "palette/palette_files.hpp"
 #include "support/byte_builder.hpp"

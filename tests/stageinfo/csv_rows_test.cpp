@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
+#include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/stage_info_fixtures.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen::testing {
 

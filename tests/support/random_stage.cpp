@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stage/payload_layouts.hpp"
+#include "records/payload_layouts.hpp"
 
 namespace stagegen::testing {
 

@@ -9,11 +9,11 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "common/bytes.hpp"
-#include "common/counted_string.hpp"
-#include "stage/command.hpp"
-#include "stage/item.hpp"
-#include "stage/stage_file.hpp"
+#include "host/bytes.hpp"
+#include "codec/counted_string.hpp"
+#include "records/command.hpp"
+#include "records/item.hpp"
+#include "stagefile/stage_file.hpp"
 
 namespace stagegen::testing {
 

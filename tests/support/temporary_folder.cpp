@@ -8,11 +8,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "common/console.hpp"
-#include "common/host_file.hpp"
+#include "host/console.hpp"
+#include "host/host_file.hpp"
 
 #ifdef _WIN32
-#include "common/windows_api.hpp"
+#include "host/windows_api.hpp"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen::testing {
 

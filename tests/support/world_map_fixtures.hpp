@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/bytes.hpp"
+#include "host/bytes.hpp"
 #include "support/byte_builder.hpp"
 #include "worldmap/world_map.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/tool_error.hpp"
+#include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/world_map_fixtures.hpp"
 

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/bytes.hpp"
+
+namespace stagegen {
+
+// A cursor over the bytes of one input file. Every read is bounded by the
+// data given: a read past the end throws an InputError that names the file,
+// the offset and the records being read (see Scope), so a reader can never use
+// a value that was not in the file.
+//
+// The `field` overloads mirror those of ByteWriter, so that one function
+// template can describe a record's layout for both directions.
+class ByteReader {
+ public:
+  ByteReader(ByteSpan data, std::string fileName);
+  // The reader only views its data, which must outlive it.
+  ByteReader(ByteBuffer&& data, std::string fileName) = delete;
+
+  // The reads are defined here, so that the compiler can inline them into
+  // the record readers: a large file holds millions of fields.
+  std::uint8_t readUint8() {
+    require(1);
+    return data_[offset_++];
+  }
+  std::int8_t readInt8() {
+    const std::uint8_t byte = readUint8();
+    return static_cast<std::int8_t>(byte >= 0x80 ? byte - 0x100 : byte);
+  }
+  std::int16_t readInt16() {
+    require(2);
+    const std::int32_t value = data_[offset_] | data_[offset_ + 1] << 8;
+    offset_ += 2;
+    return lowInt16(value);
+  }
+  std::int32_t readInt32() {
+    require(4);
+    const std::uint32_t value =
+        static_cast<std::uint32_t>(data_[offset_]) | static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
+        static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 | static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
+    offset_ += 4;
+    return int32FromBits(value);
+  }
+  // Copies the next destination.size() bytes.
+  void readBytes(std::span<Byte> destination) {
+    require(destination.size());
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(offset_), destination.size(), destination.begin());
+    offset_ += destination.size();
+  }
+  // The next `size` bytes, viewed where they are.
+  ByteSpan readSpan(std::size_t size) {
+    require(size);
+    const ByteSpan bytes = data_.subspan(offset_, size);
+    offset_ += size;
+    return bytes;
+  }
+  // The next `size` bytes as a byte string.
+  std::string readString(std::size_t size) {
+    require(size);
+    const auto first = data_.begin() + static_cast<std::ptrdiff_t>(offset_);
+    std::string bytes(first, first + static_cast<std::ptrdiff_t>(size));
+    offset_ += size;
+    return bytes;
+  }
+
+  void field(std::uint8_t& value) { value = readUint8(); }
+  void field(std::int8_t& value) { value = readInt8(); }
+  void field(std::int16_t& value) { value = readInt16(); }
+  void field(std::int32_t& value) { value = readInt32(); }
+  template <std::size_t N>
+  void field(std::array<Byte, N>& block) {
+    readBytes(block);
+  }
+
+  std::size_t offset() const noexcept { return offset_; }
+  std::size_t remaining() const noexcept { return data_.size() - offset_; }
+  bool atEnd() const noexcept { return offset_ == data_.size(); }
+  const std::string& fileName() const noexcept { return fileName_; }
+
+  // The number of elements that a list count announces (0 for a count of 0 or
+  // less). A count that the rest of the file could not hold, at
+  // `minimumElementSize` stored bytes per element, is refused here, before
+  // anything is allocated for it; `label` names the elements in the message.
+  std::size_t elementCount(std::int32_t count, std::size_t minimumElementSize, const char* label = "要素") const;
+
+  // Throws the InputError for `problem` at the current offset, naming the
+  // records being read.
+  [[noreturn]] void fail(const std::string& problem) const;
+
+  // Names one record being read, for the duration of its reading, such as
+  // "フロー 3" inside "キャラクター 40". `label` must outlive the scope (a
+  // string literal).
+  class Scope {
+   public:
+    Scope(ByteReader& reader, const char* label, std::int64_t index = noIndex) : reader_(reader) {
+      reader_.frames_.push_back(Frame{label, index});
+    }
+    ~Scope() { reader_.frames_.pop_back(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    static constexpr std::int64_t noIndex = -1;
+
+   private:
+    ByteReader& reader_;
+  };
+
+  // The records being read, outermost first, e.g. "キャラクター 40、フロー 3".
+  std::string context() const;
+
+ private:
+  struct Frame {
+    const char* label;
+    std::int64_t index;
+  };
+
+  // Ensures that `size` more bytes are there before they are read.
+  void require(std::size_t size) const {
+    if (size > remaining()) {
+      failTruncated(size);
+    }
+  }
+  [[noreturn]] void failTruncated(std::size_t size) const;
+
+  ByteSpan data_;
+  std::size_t offset_ = 0;
+  std::string fileName_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace stagegen

@@ -1,0 +1,27 @@
+#include "codec/input_error.hpp"
+
+#include <utility>
+
+namespace stagegen {
+
+InputError::InputError(std::string file, std::optional<std::size_t> offset, const std::string& message)
+    : ToolError(ExitStatus::malformedInput, message), file_(std::move(file)), offset_(offset) {}
+
+InputError InputError::atOffset(const std::string& file, std::size_t offset, const std::string& problem) {
+  return InputError(file, offset, file + ": " + std::to_string(offset) + " バイト目: " + problem);
+}
+
+InputError InputError::atLine(const std::string& file, int line, int column, const std::string& problem) {
+  return InputError(file, std::nullopt,
+                    file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + problem);
+}
+
+InputError InputError::atLine(const std::string& file, int line, const std::string& problem) {
+  return InputError(file, std::nullopt, file + ":" + std::to_string(line) + ": " + problem);
+}
+
+InputError InputError::inFile(const std::string& file, const std::string& problem) {
+  return InputError(file, std::nullopt, file + ": " + problem);
+}
+
+}  // namespace stagegen

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "host/tool_error.hpp"
+
+namespace stagegen {
+
+// Input whose content is not as expected: truncated, malformed, or a template
+// that lacks what generation addresses.
+class InputError : public ToolError {
+ public:
+  // A binary file, at a byte offset.
+  static InputError atOffset(const std::string& file, std::size_t offset, const std::string& problem);
+  // A text file, at a line and column (both counted from 1).
+  static InputError atLine(const std::string& file, int line, int column, const std::string& problem);
+  static InputError atLine(const std::string& file, int line, const std::string& problem);
+  // The file as a whole.
+  static InputError inFile(const std::string& file, const std::string& problem);
+
+  const std::string& file() const noexcept { return file_; }
+  std::optional<std::size_t> offset() const noexcept { return offset_; }
+
+ private:
+  InputError(std::string file, std::optional<std::size_t> offset, const std::string& message);
+
+  std::string file_;
+  std::optional<std::size_t> offset_;
+};
+
+}  // namespace stagegen

@@ -1,0 +1,322 @@
+#include "host/host_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "host/tool_error.hpp"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include "host/windows_api.hpp"
+#else
+#include <unistd.h>
+#endif
+
+namespace stagegen {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Files are opened by host name: on Windows through the wide API, since the
+// narrow one would read the name in the system code page.
+
+// Opens an existing file for reading in byte mode, sharing it with other
+// programs as fopen does.
+FileHandle openForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return FileHandle(_wfsopen(path.c_str(), L"rb", _SH_DENYNO));
+#else
+  return FileHandle(std::fopen(path.c_str(), "rb"));
+#endif
+}
+
+// Creates a new file for writing in byte mode; fails with EEXIST when the name
+// is taken, so that no other file is ever overwritten.
+FileHandle createNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Not the "x" mode of fopen: msvcrt.dll, the C runtime of MinGW programs,
+  // does not know it and empties an existing file.
+  int descriptor = -1;
+  const errno_t error = _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYWR,
+                                  _S_IREAD | _S_IWRITE);
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  FileHandle file(_fdopen(descriptor, "wb"));
+  if (!file) {
+    _close(descriptor);
+  }
+  return file;
+#else
+  return FileHandle(std::fopen(path.c_str(), "wbx"));
+#endif
+}
+
+// What went wrong, for the user, from a C library error number.
+std::string describeError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "ファイルまたはフォルダーが見つかりません";
+    case EACCES:
+    case EPERM:
+      return "アクセスが拒否されました";
+    case EISDIR:
+      return "同じ名前のフォルダーがあります";
+    case ENOSPC:
+      return "ディスクの空き容量が足りません";
+    case EROFS:
+      return "読み取り専用の場所です";
+    case EMFILE:
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case EIO:
+      return "入出力エラーが発生しました";
+    default:
+      return "エラー番号 " + std::to_string(error);
+  }
+}
+
+std::uint32_t currentProcessId() {
+#ifdef _WIN32
+  return static_cast<std::uint32_t>(GetCurrentProcessId());
+#else
+  return static_cast<std::uint32_t>(getpid());
+#endif
+}
+
+// Makes the written file durable before the rename publishes it. Returns 0
+// or the error number of the failure.
+int flushAndSync(std::FILE* file) {
+  if (std::fflush(file) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#ifdef _WIN32
+  if (_commit(_fileno(file)) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#else
+  if (fsync(fileno(file)) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+#endif
+  return 0;
+}
+
+// Writes `contents` unless an earlier write failed; keeps the error number of
+// the first failure.
+void writeUnlessFailed(std::FILE* file, ByteSpan contents, int& writeError) {
+  if (writeError == 0 && !contents.empty() &&
+      std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+    writeError = errno != 0 ? errno : EIO;
+  }
+}
+
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& path, unsigned attempt) {
+  std::filesystem::path temporary = path;
+  temporary += hostPath("." + std::to_string(currentProcessId()) + "-" + std::to_string(attempt) + ".tmp");
+  return temporary;
+}
+
+#ifdef _WIN32
+// Another program (a virus scanner, or the editor itself) may hold the old
+// result open for a moment; Windows then refuses to replace it. Such a lock is
+// waited out for a short, bounded time.
+bool isLock(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+constexpr int moveAttempts = 20;
+constexpr DWORD pauseBetweenMoveAttempts = 100;  // milliseconds: about two seconds in all
+#endif
+
+// Gives the temporary file the result's name, replacing an existing result in
+// one step. Returns an empty string or the reason for the failure.
+std::string moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+#ifdef _WIN32
+  DWORD error = 0;
+  for (int attempt = 0; attempt < moveAttempts; ++attempt) {
+    if (attempt > 0) {
+      Sleep(pauseBetweenMoveAttempts);
+    }
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    error = GetLastError();
+    if (!isLock(error)) {
+      break;
+    }
+  }
+  if (isLock(error)) {
+    return "ほかのプログラム（エディターなど）がファイルを開いたままです";
+  }
+  if (error == ERROR_DISK_FULL) {
+    return describeError(ENOSPC);
+  }
+  return "Windows のエラー番号 " + std::to_string(error);
+#else
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    return describeError(errno);
+  }
+  return {};
+#endif
+}
+
+// Windows does not replace a file marked read-only; that mark is the user's
+// wish to keep the file, so it is reported rather than cleared.
+bool isMarkedReadOnly([[maybe_unused]] const std::filesystem::path& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+  return false;
+#endif
+}
+
+// Replaces `path` with what `writeAll(file, writeError)` writes to a
+// temporary file beside it, which then takes the result's name in one step.
+// `writeAll` keeps the error number of the first failed write in writeError.
+void replaceFileWith(const std::filesystem::path& path,
+                     const std::function<void(std::FILE* file, int& writeError)>& writeAll) {
+  const std::string name = displayName(path);
+  const auto cannotWrite = [&name](const std::string& reason) {
+    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
+  };
+
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw cannotWrite("同じ名前のフォルダーがあります");
+  }
+  if (isMarkedReadOnly(path)) {
+    throw cannotWrite("読み取り専用のファイルです");
+  }
+
+  std::filesystem::path temporary;
+  FileHandle file;
+  for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
+    temporary = temporaryPathBeside(path, attempt);
+    errno = 0;
+    file = createNewFile(temporary);
+    if (!file && errno != EEXIST) {
+      break;
+    }
+  }
+  if (!file) {
+    throw cannotWrite(describeError(errno != 0 ? errno : EEXIST));
+  }
+
+  int writeError = 0;
+  try {
+    writeAll(file.get(), writeError);
+  } catch (...) {
+    file.reset();
+    std::filesystem::remove(temporary, error);
+    throw;
+  }
+  if (writeError == 0) {
+    writeError = flushAndSync(file.get());
+  }
+  if (std::fclose(file.release()) != 0 && writeError == 0) {
+    writeError = errno != 0 ? errno : EIO;
+  }
+  std::string reason = writeError != 0 ? describeError(writeError) : moveIntoPlace(temporary, path);
+  if (!reason.empty()) {
+    std::filesystem::remove(temporary, error);
+    throw cannotWrite(reason);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path hostPath(std::string_view utf8Name) {
+  std::u8string name;
+  name.reserve(utf8Name.size());
+  for (const char byte : utf8Name) {
+    name.push_back(static_cast<char8_t>(byte));
+  }
+  return std::filesystem::path(name);
+}
+
+std::string displayName(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  std::string text;
+  text.reserve(name.size());
+  for (const char8_t byte : name) {
+    text.push_back(static_cast<char>(byte));
+  }
+  return text;
+}
+
+std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return std::nullopt;
+  }
+  return readInputFile(path);
+}
+
+ByteBuffer readInputFile(const std::filesystem::path& path) {
+  const std::string name = displayName(path);
+  const auto cannotRead = [&name](const std::string& reason) {
+    return ToolError(ExitStatus::missingInput, name + ": 入力ファイルを読み込めません（" + reason + "）。");
+  };
+
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw ToolError(ExitStatus::missingInput, name + ": 入力ファイルが見つかりません。");
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    throw cannotRead("ファイルではなくフォルダーです");
+  }
+
+  errno = 0;
+  const FileHandle file = openForReading(path);
+  if (!file) {
+    throw cannotRead(describeError(errno));
+  }
+  ByteBuffer contents;
+  if (const auto size = std::filesystem::file_size(path, error); !error) {
+    contents.reserve(static_cast<std::size_t>(size));
+  }
+  constexpr std::size_t chunkSize = 1 << 16;
+  Byte chunk[chunkSize];
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, chunkSize, file.get());
+    contents.insert(contents.end(), chunk, chunk + got);
+    if (got < chunkSize) {
+      break;
+    }
+  }
+  if (std::ferror(file.get()) != 0) {
+    throw cannotRead(describeError(errno != 0 ? errno : EIO));
+  }
+  return contents;
+}
+
+void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents) {
+  replaceFileWith(path,
+                  [contents](std::FILE* file, int& writeError) { writeUnlessFailed(file, contents, writeError); });
+}
+
+void replaceFileFromWriter(const std::filesystem::path& path,
+                           const std::function<void(ByteWriter& writer)>& writeContents) {
+  replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
+    ByteWriter writer([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); },
+                      resultChunkSize);
+    writeContents(writer);
+    writer.flush();
+  });
+}
+
+}  // namespace stagegen

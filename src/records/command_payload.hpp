@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "codec/byte_reader.hpp"
+#include "codec/byte_writer.hpp"
+#include "host/bytes.hpp"
+#include "codec/counted_string.hpp"
+#include "records/payload_layouts.hpp"
+
+namespace stagegen {
+
+// The payload of a command: the record image of its layout (all bytes zero
+// when fresh) and, for layouts 17 and 19, the text held beside it. Values are
+// addressed by image offset whatever the layout; a value set at an image offset
+// is stored at the stored offset that the layout gives for it.
+//
+// The image and the text's bytes share one buffer of exactly their size: a
+// large stage holds millions of commands, and an image of the largest layout's
+// size in every one of them would take more than twice the file's size in
+// memory. Copies are deep by construction.
+class CommandPayload {
+ public:
+  // A fresh payload of the layout that serves `commandNumber`; throws
+  // std::invalid_argument for a number without a layout.
+  explicit CommandPayload(int commandNumber);
+  explicit CommandPayload(const PayloadLayout& layout) : layout_(&layout), bytes_(layout.imageSize) {}
+
+  const PayloadLayout& layout() const noexcept { return *layout_; }
+  int layoutNumber() const noexcept { return layout_->number(); }
+
+  // The image's bytes stay where they are until the text is replaced.
+  std::size_t imageSize() const noexcept { return layout_->imageSize; }
+  std::span<const Byte> image() const noexcept { return {bytes_.data(), imageSize()}; }
+  std::span<Byte> mutableImage() noexcept { return {bytes_.data(), imageSize()}; }
+
+  // Whether `width` bytes at image offset `offset` lie inside the image.
+  bool fitsAt(std::size_t offset, std::size_t width) const noexcept {
+    return offset <= imageSize() && width <= imageSize() - offset;
+  }
+
+  // Little-endian values in the image; an offset whose value would leave the
+  // image throws std::out_of_range.
+  std::int16_t int16At(std::size_t offset) const;
+  std::int32_t int32At(std::size_t offset) const;
+  void setInt16At(std::size_t offset, std::int16_t value);
+  void setInt32At(std::size_t offset, std::int32_t value);
+
+  // Layout 19: the text (Shift_JIS bytes without the terminating zero);
+  // empty for other layouts. setText throws std::logic_error for a payload of
+  // another layout, which would drop the text on writing.
+  std::string_view text() const noexcept;
+  void setText(std::string_view text);
+
+  // Layout 17: the text block, count and bytes as read; a count of 0 and no
+  // bytes for other layouts. setLayout17Text throws std::logic_error for a
+  // payload of another layout.
+  CountedBlock layout17Text() const;
+  void setLayout17Text(const CountedBlock& text);
+
+  friend bool operator==(const CommandPayload&, const CommandPayload&) = default;
+
+ private:
+  friend void readPayload(ByteReader& reader, CommandPayload& payload);
+  friend void writePayload(ByteWriter& writer, const CommandPayload& payload);
+
+  void requireFit(std::size_t offset, std::size_t width) const;
+  void requireText(PayloadTextKind kind, const char* what) const;
+  // The text's bytes, behind the image.
+  ByteSpan textBytes() const noexcept { return ByteSpan(bytes_).subspan(imageSize()); }
+  void replaceTextBytes(ByteSpan text);
+
+  const PayloadLayout* layout_;
+  // The image, then the text's bytes: for layout 17 as read, for layout 19
+  // the text (its count is recomputed on writing).
+  ByteBuffer bytes_;
+  // Layout 17: the text's count as read; 0 for other layouts.
+  std::int32_t layout17TextCount_ = 0;
+};
+
+// A fresh payload of the layout that serves `layoutNumber` (any number the
+// layout serves), with its stored fields read. Throws std::invalid_argument for
+// a number without a layout.
+CommandPayload readPayload(ByteReader& reader, int layoutNumber);
+// Reads the stored fields of `payload`'s layout into it; image bytes that are
+// not stored (the gaps) keep their values, which are zero in a fresh payload.
+void readPayload(ByteReader& reader, CommandPayload& payload);
+// Writes the payload's stored fields, in stored order.
+void writePayload(ByteWriter& writer, const CommandPayload& payload);
+
+}  // namespace stagegen

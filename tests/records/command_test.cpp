@@ -1,0 +1,233 @@
+#include "records/command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "host/console.hpp"
+#include "codec/input_error.hpp"
+#include "expected_payload_layouts.hpp"
+#include "support/byte_builder.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::ByteBuilder;
+using testing::documentedLayouts;
+
+// As the test captures it from standard output.
+const std::string unsupportedMessage = redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n");
+
+// `count` bytes that differ from their neighbours, so that a byte read into
+// the wrong place shows.
+ByteBuilder& pattern(ByteBuilder& builder, std::size_t count, unsigned seed) {
+  for (std::size_t index = 0; index < count; ++index) {
+    builder.u8(static_cast<unsigned>(index * 7 + seed * 13 + 1));
+  }
+  return builder;
+}
+
+ByteBuilder header(int number) { return std::move(ByteBuilder().i32(-123456).u8(0xC3).i8(number)); }
+
+struct ReadResult {
+  Command command;
+  std::size_t consumed;
+  std::string output;
+};
+
+ReadResult readCapturingOutput(const ByteBuffer& stored) {
+  ByteReader reader(stored, "command.flw");
+  ::testing::internal::CaptureStdout();
+  Command command = readCommand(reader);
+  return {std::move(command), reader.offset(), ::testing::internal::GetCapturedStdout()};
+}
+
+struct WriteResult {
+  ByteBuffer bytes;
+  std::string output;
+};
+
+WriteResult writeCapturingOutput(const Command& command) {
+  ByteWriter writer;
+  ::testing::internal::CaptureStdout();
+  writeCommand(writer, command);
+  return {writer.take(), ::testing::internal::GetCapturedStdout()};
+}
+
+TEST(Command, EverySupportedNumberComesBackByteForByte) {
+  for (const auto& documented : documentedLayouts()) {
+    for (const int number : documented.numbers) {
+      SCOPED_TRACE(number);
+      ByteBuilder stored = header(number);
+      if (number == 17) {
+        pattern(stored, 14, 1).block(6, std::string("te\0xt\0", 6));
+        pattern(stored, 64, 2);
+      } else if (number == 19) {
+        pattern(stored, 14, 1).text("message");
+        pattern(stored, 104, 2);
+      } else {
+        pattern(stored, documented.storedSize, static_cast<unsigned>(number));
+      }
+      const ReadResult read = readCapturingOutput(stored);
+      EXPECT_EQ(read.consumed, stored.size());
+      EXPECT_EQ(read.output, "");
+      EXPECT_EQ(read.command.headValue, -123456);
+      EXPECT_EQ(read.command.headByte, 0xC3);
+      EXPECT_EQ(read.command.commandNumber, number);
+      ASSERT_TRUE(read.command.payload.has_value());
+      EXPECT_EQ(read.command.payload->layoutNumber(), documented.numbers.front());
+
+      const WriteResult written = writeCapturingOutput(read.command);
+      EXPECT_EQ(written.bytes, stored.buffer());
+      EXPECT_EQ(written.output, "");
+    }
+  }
+}
+
+TEST(Command, Layout17KeepsItsTextBlockExactlyAsStored) {
+  const CountedBlock blocks[] = {
+      {0, ""},
+      {1, ""},
+      {-3, ""},
+      {2, "ab"},
+      {5, std::string("abcd\0", 5)},
+      {5, "abcde"},
+      {5, std::string("a\0\0de", 5)},
+  };
+  for (const CountedBlock& block : blocks) {
+    SCOPED_TRACE(block.count);
+    ByteBuilder stored = header(17);
+    pattern(stored, 14, 3).block(block.count, block.bytes);
+    // Image bytes 24 to 87 follow the text's bytes: a marker at image offset 56.
+    stored.fill(32, 0x5A).i32(0x11223344).fill(28, 0x5B);
+    const ReadResult read = readCapturingOutput(stored);
+    EXPECT_EQ(read.consumed, stored.size());
+    ASSERT_TRUE(read.command.payload.has_value());
+    EXPECT_EQ(read.command.payload->layout17Text(), block);
+    EXPECT_EQ(read.command.payload->int32At(56), 0x11223344);
+    EXPECT_EQ(writeCapturingOutput(read.command).bytes, stored.buffer());
+  }
+}
+
+struct TextCase {
+  const char* name;
+  std::int32_t storedCount;
+  std::string storedBytes;
+  std::string text;
+};
+
+TEST(Command, Layout19TextIsCutAtItsFirstZeroAndWrittenWithItsLengthPlusOne) {
+  const TextCase cases[] = {
+      {"count 0", 0, "", ""},
+      {"count 1", 1, "", ""},
+      {"negative count", -7, "", ""},
+      {"well formed", 4, std::string("abc\0", 4), "abc"},
+      {"early zero", 8, std::string("abc\0def\0", 8), "abc"},
+      {"no zero", 3, "abc", "abc"},
+      {"zeros only", 2, std::string("\0\0", 2), ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto around = [](ByteBuilder&& text) {
+      ByteBuilder stored = header(19);
+      pattern(stored, 14, 4).bytes(text.buffer());
+      // Image bytes 40 to 143 follow the text's bytes: a marker at image offset 60.
+      return std::move(stored.fill(20, 0x5A).i32(0x55667788).fill(80, 0x5B));
+    };
+    const ByteBuilder stored = around(std::move(ByteBuilder().block(c.storedCount, c.storedBytes)));
+    const ReadResult read = readCapturingOutput(stored);
+    EXPECT_EQ(read.consumed, stored.size());
+    ASSERT_TRUE(read.command.payload.has_value());
+    EXPECT_EQ(read.command.payload->text(), c.text);
+    EXPECT_EQ(read.command.payload->int32At(60), 0x55667788);
+    EXPECT_EQ(writeCapturingOutput(read.command).bytes, around(std::move(ByteBuilder().text(c.text))).buffer());
+  }
+}
+
+TEST(Command, NumbersWithoutALayoutTakeSixBytesAndReportOnReadingAndOnWriting) {
+  for (const int storedNumber : {3, 0, 0xFF, 4, 7, 8, 13, 15, 18, 28, 32, 34, 36, 37, 40, 127, 0x80}) {
+    SCOPED_TRACE(storedNumber);
+    // A supported command right behind shows that reading goes on at the next byte.
+    ByteBuilder stored = header(storedNumber);
+    pattern(stored.i32(5).u8(6).i8(27), 42, 5);
+    ByteReader reader(stored.buffer(), "command.flw");
+    ::testing::internal::CaptureStdout();
+    const Command unsupported = readCommand(reader);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), unsupportedMessage);
+    EXPECT_EQ(reader.offset(), commandHeaderSize);
+    EXPECT_EQ(unsupported.commandNumber,
+              static_cast<std::int8_t>(storedNumber >= 0x80 ? storedNumber - 0x100 : storedNumber));
+    EXPECT_FALSE(unsupported.payload.has_value());
+    const ReadResult next = readCapturingOutput(ByteBuffer(stored.buffer().begin() + 6, stored.buffer().end()));
+    EXPECT_EQ(next.command.commandNumber, 27);
+    EXPECT_EQ(next.output, "");
+
+    const WriteResult written = writeCapturingOutput(unsupported);
+    EXPECT_EQ(written.bytes, header(storedNumber).buffer());
+    EXPECT_EQ(written.output, unsupportedMessage);
+  }
+}
+
+TEST(Command, ACopyOwnsItsPayload) {
+  ByteBuilder stored = header(19);
+  pattern(stored, 14, 1).text("original");
+  pattern(stored, 104, 2);
+  const Command source = readCapturingOutput(stored).command;
+
+  Command copy = source;
+  copy.payload->setText("replaced");
+  copy.payload->setInt32At(60, 99);
+  copy.payload->setInt16At(0, -1);
+  EXPECT_EQ(source.payload->text(), "original");
+  EXPECT_EQ(writeCapturingOutput(source).bytes, stored.buffer());
+
+  Command assigned = copy;
+  assigned = source;
+  EXPECT_EQ(assigned, source);
+  assigned.payload->setText("again");
+  EXPECT_EQ(source.payload->text(), "original");
+  assigned = Command{};
+  EXPECT_FALSE(assigned.payload.has_value());
+  EXPECT_TRUE(source.payload.has_value());
+}
+
+TEST(Command, WritingAPayloadOtherThanTheOneTheNumberSelectsIsRefused) {
+  Command noPayload;
+  noPayload.commandNumber = 27;
+  Command strayPayload;
+  strayPayload.commandNumber = 3;
+  strayPayload.payload.emplace(27);
+  Command otherLayout;
+  otherLayout.commandNumber = 26;
+  otherLayout.payload.emplace(27);
+  for (const Command* command : {&noPayload, &strayPayload, &otherLayout}) {
+    ByteWriter writer;
+    EXPECT_THROW(writeCommand(writer, *command), std::logic_error);
+    EXPECT_EQ(writer.size(), 0U);
+  }
+  // Numbers sharing a layout share its payloads.
+  Command shared;
+  shared.commandNumber = 30;
+  shared.payload.emplace(31);
+  ByteWriter writer;
+  writeCommand(writer, shared);
+  EXPECT_EQ(writer.size(), 6U + 50U);
+}
+
+TEST(Command, AFileEndingInsideAPayloadIsAnInputErrorAtItsEnd) {
+  ByteBuilder stored = header(22);
+  pattern(stored, 100, 1);
+  ByteReader reader(stored.buffer(), "cut.flw");
+  try {
+    readCommand(reader);
+    FAIL() << "no error";
+  } catch (const InputError& error) {
+    EXPECT_EQ(error.file(), "cut.flw");
+    EXPECT_LE(error.offset().value_or(0), stored.size());
+    EXPECT_NE(std::string(error.what()).find("cut.flw"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace stagegen

@@ -1,0 +1,73 @@
+#include "support/random_stage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/input_error.hpp"
+#include "stagefile/stage_file.hpp"
+
+namespace stagegen {
+namespace {
+
+using testing::firstDifference;
+using testing::RandomStageGenerator;
+using testing::RandomStageShape;
+
+TEST(RandomStage, WrittenReadAndWrittenAgainGivesTheSameRecordsAndBytes) {
+  RandomStageShape larger;
+  larger.maxCharacters = 12;
+  larger.maxFlows = 8;
+  larger.maxCommands = 20;
+  larger.maxTextLength = 200;
+  larger.tableTextPercent = 60;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    RandomStageGenerator random(seed, seed % 4 == 0 ? larger : RandomStageShape{});
+    const Stage stage = random.stage();
+    const ByteBuffer first = writeStageFile(stage);
+    const Stage readBack = readStageFile(first, "random.stg4_1010");
+    EXPECT_TRUE(readBack == stage);
+    EXPECT_EQ(firstDifference(writeStageFile(readBack), first), std::nullopt);
+  }
+}
+
+TEST(RandomStage, ASeedAlwaysGivesTheSameStage) {
+  EXPECT_TRUE(RandomStageGenerator(5).stage() == RandomStageGenerator(5).stage());
+  EXPECT_FALSE(RandomStageGenerator(5).stage() == RandomStageGenerator(6).stage());
+}
+
+// Offsets to cut a file of `size` bytes at: every one near both ends and a
+// spread in between.
+std::vector<std::size_t> cutOffsets(std::size_t size, RandomStageGenerator& random) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset < size; ++offset) {
+    if (offset < 600 || size - offset <= 64 || random.below(16) == 0) {
+      offsets.push_back(offset);
+    }
+  }
+  return offsets;
+}
+
+TEST(RandomStage, AStageFileCutAnywhereIsAnInputErrorInThatFile) {
+  for (std::uint32_t seed = 100; seed < 104; ++seed) {
+    SCOPED_TRACE(seed);
+    RandomStageGenerator random(seed);
+    const ByteBuffer whole = writeStageFile(random.stage());
+    for (const std::size_t size : cutOffsets(whole.size(), random)) {
+      const ByteSpan cut = ByteSpan(whole).first(size);
+      try {
+        readStageFile(cut, "cut.stg4_1010");
+        ADD_FAILURE() << "no error when cut at " << size;
+      } catch (const InputError& error) {
+        EXPECT_EQ(error.file(), "cut.stg4_1010");
+        EXPECT_LE(error.offset().value_or(size + 1), size);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stagegen
