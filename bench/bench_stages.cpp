@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "codec/record_file.hpp"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -20,7 +22,7 @@ namespace {
 
 // The generator's lists are 0 to their bound long; the large records take
 // their lengths from a range of their own.
-std::size_t between(testing::RandomStageGenerator& random, std::size_t low, std::size_t high) {
+std::size_t between(fixtures::RandomStageGenerator& random, std::size_t low, std::size_t high) {
   return low + random.upTo(high - low);
 }
 
@@ -32,14 +34,14 @@ std::size_t storedSize(const Character& character) {
 
 }  // namespace
 
-testing::RandomStageShape largeRecordShape() {
-  testing::RandomStageShape shape;
+fixtures::RandomStageShape largeRecordShape() {
+  fixtures::RandomStageShape shape;
   shape.maxFlows = 0;
   shape.maxCommands = 0;
   return shape;
 }
 
-Character largeCharacter(testing::RandomStageGenerator& random) {
+Character largeCharacter(fixtures::RandomStageGenerator& random) {
   Character character = random.character();
   character.flows.resize(between(random, 10, 30));
   for (Flow& flow : character.flows) {
@@ -52,10 +54,10 @@ Character largeCharacter(testing::RandomStageGenerator& random) {
   return character;
 }
 
-void growPalette(Stage& stage, testing::RandomStageGenerator& random, std::size_t minimumCount,
+void growPalette(Stage& stage, fixtures::RandomStageGenerator& random, std::size_t minimumCount,
                  std::size_t targetBytes) {
   auto& characters = stage.palette.characters;
-  std::size_t size = writeStageFile(stage).size();
+  std::size_t size = writeRecordFile(stage).size();
   while (characters.elements.size() < minimumCount || size < targetBytes) {
     characters.elements.push_back(largeCharacter(random));
     size += storedSize(characters.elements.back());
@@ -64,7 +66,7 @@ void growPalette(Stage& stage, testing::RandomStageGenerator& random, std::size_
 }
 
 Stage largeStage(std::uint32_t seed, std::size_t targetBytes) {
-  testing::RandomStageGenerator random(seed, largeRecordShape());
+  fixtures::RandomStageGenerator random(seed, largeRecordShape());
   Stage stage = random.stage();
   stage.palette.characters.elements.clear();
   growPalette(stage, random, 0, targetBytes);
@@ -88,7 +90,7 @@ void startAsAFreshProcess(benchmark::State& state) {
 }
 
 const std::filesystem::path& benchFolder() {
-  static const testing::TemporaryFolder folder;
+  static const fixtures::TemporaryFolder folder;
   return folder.path();
 }
 
@@ -98,7 +100,7 @@ const BenchStage& benchStage(std::size_t mebibytes) {
   if (!entry) {
     entry = std::make_unique<BenchStage>();
     entry->stage = largeStage(static_cast<std::uint32_t>(mebibytes), mebibytes * mebibyte);
-    entry->bytes = writeStageFile(entry->stage);
+    entry->bytes = writeRecordFile(entry->stage);
     entry->file = benchFolder() / ("stage-" + std::to_string(mebibytes) + "MiB.stg4_1010");
     writeNewFile(entry->file, entry->bytes);
   }

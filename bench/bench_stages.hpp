@@ -22,14 +22,14 @@ Stage largeStage(std::uint32_t seed, std::size_t targetBytes);
 
 // The generator's shape for the large records: its defaults, with the flows
 // and commands left to largeCharacter.
-testing::RandomStageShape largeRecordShape();
+fixtures::RandomStageShape largeRecordShape();
 
 // A character of 10 to 30 flows of 10 to 40 commands.
-Character largeCharacter(testing::RandomStageGenerator& random);
+Character largeCharacter(fixtures::RandomStageGenerator& random);
 
 // Appends large characters to the stage's palette until it holds at least
 // `minimumCount` characters and its file at least `targetBytes`.
-void growPalette(Stage& stage, testing::RandomStageGenerator& random, std::size_t minimumCount,
+void growPalette(Stage& stage, fixtures::RandomStageGenerator& random, std::size_t minimumCount,
                  std::size_t targetBytes);
 
 // One stage size of the benchmarks: the record, its file bytes and the file

@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "bench_stages.hpp"
-#include "host/host_file.hpp"
+#include "codec/record_file.hpp"
 #include "example_game.hpp"
+#include "host/host_file.hpp"
 #include "palette/palette_files.hpp"
 
 namespace stagegen::bench {
@@ -13,9 +14,9 @@ std::size_t writePaletteFolder(const std::filesystem::path& folder, std::size_t 
   namespace files = palette_files;
   example::writeExampleGameFolder(folder);
   Stage stage = example::templateStage();
-  testing::RandomStageGenerator random(4242, largeRecordShape());
+  fixtures::RandomStageGenerator random(4242, largeRecordShape());
   growPalette(stage, random, 0, templateStageBytes);
-  writeNewFile(folder / hostPath(files::templateStage), writeStageFile(stage));
+  writeNewFile(folder / hostPath(files::templateStage), writeRecordFile(stage));
 
   std::size_t inputBytes = 0;
   for (const std::string_view name :

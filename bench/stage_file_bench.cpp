@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bench_stages.hpp"
+#include "codec/record_file.hpp"
 #include "host/host_file.hpp"
 
 namespace stagegen::bench {
@@ -64,7 +65,7 @@ void StageRead(benchmark::State& state) {
   const ByteBuffer& bytes = stageOf(state).bytes;
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    const Stage stage = readStageFile(bytes, "stage");
+    const Stage stage = readRecordFile<Stage>(bytes, "stage");
     benchmark::DoNotOptimize(&stage);
   }
   countBytes(state, bytes.size());
@@ -86,7 +87,7 @@ void StageWrite(benchmark::State& state) {
 // Read the file, parse, serialise, write the file: a palette run without the
 // generation. As in the tool, the file's bytes are released once parsed and
 // the result goes to its file while it is written.
-Stage loadStage(const std::filesystem::path& file) { return readStageFile(readInputFile(file), "stage"); }
+Stage loadStage(const std::filesystem::path& file) { return readRecordFile<Stage>(readInputFile(file), "stage"); }
 
 void StageRoundTrip(benchmark::State& state) {
   const BenchStage& stage = stageOf(state);

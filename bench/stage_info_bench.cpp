@@ -21,7 +21,7 @@ std::string largeTable() {
   std::vector<std::string> lines;
   lines.reserve(tableRows);
   for (int row = 0; row < tableRows; ++row) {
-    testing::StageRow stage;
+    fixtures::StageRow stage;
     stage.stageNumber = row + 1;
     stage.world = 1 + row * worldCount / tableRows;
     const std::string number = std::to_string(row + 1);
@@ -33,9 +33,9 @@ std::string largeTable() {
       stage.normalCounts[k] = (row + static_cast<int>(k)) % 7;
       stage.hardCounts[k] = (row * 3 + static_cast<int>(k)) % 11;
     }
-    lines.push_back(testing::csvLine(stage));
+    lines.push_back(fixtures::csvLine(stage));
   }
-  return testing::stageInfoCsv(lines, "\r\n");
+  return fixtures::stageInfoCsv(lines, "\r\n");
 }
 
 void StageInfoTableRead(benchmark::State& state) {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "host/host_file.hpp"
 #include "codec/record_file.hpp"
+#include "host/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -77,18 +77,16 @@ std::array<std::int32_t, 6> countsFor(int stageNumber, int mode) {
 // A command of `number` with its payload, marked by `mark` in its first two
 // image bytes (stored in every layout) so that commands can be told apart.
 Command command(int number, std::int32_t mark) {
-  Command result;
+  Command result(static_cast<Command::Number>(number));
   result.headValue = mark;
   result.headByte = static_cast<std::uint8_t>(mark & 0x7F);
-  result.commandNumber = static_cast<std::int8_t>(number);
-  result.payload.emplace(number);
-  result.payload->setInt16At(0, static_cast<std::int16_t>(mark));
+  result.payload()->setInt16At(0, static_cast<std::int16_t>(mark));
   return result;
 }
 
 Command textCommand(std::int32_t mark, std::string_view text) {
   Command result = command(19, mark);
-  result.payload->setText(std::string(text));
+  result.payload()->setText(std::string(text));
   return result;
 }
 
@@ -177,18 +175,12 @@ Item item(std::int32_t mark, std::string_view text) {
   result.wordA = mark;
   result.shortA = 16;
   result.text = zeroTerminated(text);
-  ItemEffect block2;
+  ItemEffect block2(2);
   block2.headValue = mark;
-  block2.effectNumber = 2;
-  ItemEffectBlock effectBlock{};
-  effectBlock[0] = 0x11;
-  effectBlock[81] = 0x22;
-  block2.payload = effectBlock;
-  ItemEffect layout27;
-  layout27.effectNumber = 3;
-  CommandPayload payload(27);
-  payload.setInt32At(40, mark);
-  layout27.payload = payload;
+  (*block2.block())[0] = 0x11;
+  (*block2.block())[81] = 0x22;
+  ItemEffect layout27(3);
+  layout27.commandPayload()->setInt32At(40, mark);
   result.effects = held(std::vector<ItemEffect>{block2, layout27});
   return result;
 }
@@ -354,7 +346,7 @@ Character stageCharacter() {
   placement[1] = command(22, 701);   // stage number shown: value at 88
   placement[18] = command(20, 718);  // count sum shown: value at 72
   Command note = command(17, 719);
-  note.payload->setLayout17Text(zeroTerminated(sjis::stage));
+  note.payload()->setLayout17Text(zeroTerminated(sjis::stage));
   placement[19] = note;
   flows.push_back(flow(600, 1, std::move(placement)));
   for (int index = 1; index < 16; ++index) {
@@ -403,15 +395,15 @@ StageEvent stageEventTemplate() {
 std::vector<ExampleFile> exampleGameFiles() {
   namespace files = palette_files;
   return {
-      {std::string(files::templateStage), writeStageFile(templateStage())},
-      {std::string(files::defaultCharacter), writeCharacterFile(defaultCharacter())},
-      {std::string(files::stageCharacter), writeCharacterFile(stageCharacter())},
-      {std::string(files::firstPageFlow), writeFlowFile(firstPageFlow())},
-      {std::string(files::nextWorldFlow), writeFlowFile(nextWorldFlow())},
-      {std::string(files::nextPageFlow), writeFlowFile(nextPageFlow())},
-      {std::string(files::previousPageFlow), writeFlowFile(previousPageFlow())},
-      {std::string(templateWorldMapFileName), worldMapFileBytes(templateWorldMap())},
-      {std::string(stageEventFileName), recordFileBytes(stageEventTemplate(), writeStageEvent)},
+      {std::string(files::templateStage), writeRecordFile(templateStage())},
+      {std::string(files::defaultCharacter), writeRecordFile(defaultCharacter())},
+      {std::string(files::stageCharacter), writeRecordFile(stageCharacter())},
+      {std::string(files::firstPageFlow), writeRecordFile(firstPageFlow())},
+      {std::string(files::nextWorldFlow), writeRecordFile(nextWorldFlow())},
+      {std::string(files::nextPageFlow), writeRecordFile(nextPageFlow())},
+      {std::string(files::previousPageFlow), writeRecordFile(previousPageFlow())},
+      {std::string(templateWorldMapFileName), writeRecordFile(templateWorldMap())},
+      {std::string(stageEventFileName), writeRecordFile(stageEventTemplate())},
       {std::string(stageInfoFileName),
        [] {
          const std::string csv = stageInfoCsv(stageRows());
@@ -423,7 +415,7 @@ std::vector<ExampleFile> exampleGameFiles() {
 void writeExampleGameFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   for (const ExampleFile& file : exampleGameFiles()) {
-    replaceFileAtomically(folder / hostPath(file.name), file.contents);
+    replaceFileAtomically(folder / hostPath(file.name), [&file](const ByteSink& write) { write(file.contents); });
   }
 }
 

@@ -12,8 +12,8 @@
 #include "chara/flow.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
-#include "codec/record_file.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/csv_rows.hpp"
@@ -92,26 +92,22 @@ auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read)
 
 // --- The binary record files ---
 
-// A record file's format: the tools' reader of the whole file, and the reader
-// and writer of its one record.
+// A record file's format: the record it holds and the file's name in messages.
 template <class Record>
 struct RecordFormat {
   const char* fileName;
-  Record (*readFile)(ByteSpan, const std::string&);
-  Record (*read)(ByteReader&);
-  void (*write)(ByteWriter&, const Record&);
 };
 
 template <class Record>
-ByteBuffer bytesOf(const RecordFormat<Record>& format, const Record& record) {
-  return recordFileBytes(record, format.write);
+ByteBuffer bytesOf(const RecordFormat<Record>& /*format*/, const Record& record) {
+  return writeRecordFile(record);
 }
 
 // Reads the file as the tools do; nothing when the reader refuses it.
 template <class Record>
 std::optional<Record> readRecord(const RecordFormat<Record>& format, ByteSpan input) {
   const std::string fileName = format.fileName;
-  return readOrRefuse(fileName, input.size(), [&] { return format.readFile(input, fileName); });
+  return readOrRefuse(fileName, input.size(), [&] { return readRecordFile<Record>(input, fileName); });
 }
 
 // Whatever the input, a record that reads writes bytes that read back as the
@@ -127,7 +123,7 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   std::optional<Record> again;
   ByteReader reader(written, fileName);
   try {
-    again = format.read(reader);
+    readRecord(reader, again.emplace());
   } catch (const InputError& error) {
     report(fileName, std::string("the written record does not read back: ") + error.what());
   }
@@ -148,14 +144,11 @@ bool acceptsRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   return readRecord(format, input).has_value();
 }
 
-const RecordFormat<Stage> stageFile{palette_files::templateStage.data(), readStageFile, readStage, writeStage};
-const RecordFormat<Character> characterFile{palette_files::stageCharacter.data(), readCharacterFile, readCharacter,
-                                            writeCharacter};
-const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data(), readFlowFile, readFlow, writeFlow};
-const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data(), readWorldMapFile, readWorldMap,
-                                          writeWorldMap};
-const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data(), readStageEventFile, readStageEvent,
-                                              writeStageEvent};
+const RecordFormat<Stage> stageFile{palette_files::templateStage.data()};
+const RecordFormat<Character> characterFile{palette_files::stageCharacter.data()};
+const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data()};
+const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data()};
+const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data()};
 
 // --- The stage information table ---
 

@@ -6,6 +6,7 @@
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "codec/byte_writer.hpp"
+#include "codec/record_file.hpp"
 #include "example_game.hpp"
 #include "records/payload_layouts.hpp"
 #include "stagefile/stage_file.hpp"
@@ -17,9 +18,9 @@
 namespace stagegen::fuzzing {
 namespace {
 
-using testing::RandomStageGenerator;
-using testing::RandomStageShape;
-using testing::StageRow;
+using fixtures::RandomStageGenerator;
+using fixtures::RandomStageShape;
+using fixtures::StageRow;
 
 // Seeds stay small: the fuzzer grows them.
 RandomStageShape smallShape() {
@@ -42,15 +43,10 @@ Flow flowWithEveryCommandNumber() {
   Flow flow;
   for (const PayloadLayout& layout : payloadLayouts()) {
     for (const std::int8_t number : layout.servedNumbers()) {
-      Command command;
-      command.commandNumber = number;
-      command.payload.emplace(layout);
-      flow.commands.push_back(command);
+      flow.commands.emplace_back(number);
     }
   }
-  Command unsupported;
-  unsupported.commandNumber = 3;
-  flow.commands.push_back(unsupported);
+  flow.commands.emplace_back(Command::Number{3});
   return flow;
 }
 
@@ -64,9 +60,7 @@ Stage stageWithEveryRecordKind() {
   character.flows.push_back(flowWithEveryCommandNumber());
   stage.palette.characters = {1, {character}};
   Item item = random.item();
-  ItemEffect unsupported;
-  unsupported.effectNumber = 1;
-  item.effects.elements.push_back(unsupported);
+  item.effects.elements.emplace_back(ItemEffect::Number{1});
   item.effects.count = static_cast<std::int32_t>(item.effects.elements.size());
   stage.palette.items = {1, {item}};
   stage.palette.pieces = {1, {random.piece()}};
@@ -87,30 +81,30 @@ std::string tenWorldsTable() {
   for (std::int32_t world = 1; world <= 10; ++world) {
     for (std::int32_t k = 0; k < 4; ++k) {
       const std::int32_t number = world * 10 + k;
-      lines.push_back(testing::csvLine(StageRow{number,
-                                                world,
-                                                forest + std::to_string(number),
-                                                note,
-                                                {1, 0, 2, 0, 0, number},
-                                                mountain,
-                                                "",
-                                                {0, 3, 0, 0, 1, 2}}));
+      lines.push_back(fixtures::csvLine(StageRow{number,
+                                                 world,
+                                                 forest + std::to_string(number),
+                                                 note,
+                                                 {1, 0, 2, 0, 0, number},
+                                                 mountain,
+                                                 "",
+                                                 {0, 3, 0, 0, 1, 2}}));
     }
   }
-  return testing::stageInfoCsv(lines, "\r\n");
+  return fixtures::stageInfoCsv(lines, "\r\n");
 }
 
 // Rows of every kind the readers know.
 std::string mixedRowsTable() {
-  std::string table = testing::stageInfoCsv({
-      testing::csvLine(StageRow{1, 1, forest, note, {1, 2, 3, 4, 5, 6}, mountain, note, {6, 5, 4, 3, 2, 1}}),
+  std::string table = fixtures::stageInfoCsv({
+      fixtures::csvLine(StageRow{1, 1, forest, note, {1, 2, 3, 4, 5, 6}, mountain, note, {6, 5, 4, 3, 2, 1}}),
       "",
-      testing::csvLine(StageRow{2, 2, "", "", {}, mountain, "", {-1, 0, 0, 0, 0, 7}}),
-      testing::csvLine(StageRow{3, 10, forest, "", {0, 0, 0, 0, 0, 2147483647}, "", "", {}}),
-      testing::csvLine(StageRow{4, 3, "", "", {}, "", "", {}}),
+      fixtures::csvLine(StageRow{2, 2, "", "", {}, mountain, "", {-1, 0, 0, 0, 0, 7}}),
+      fixtures::csvLine(StageRow{3, 10, forest, "", {0, 0, 0, 0, 0, 2147483647}, "", "", {}}),
+      fixtures::csvLine(StageRow{4, 3, "", "", {}, "", "", {}}),
       " +5 ,\t3\t,a\"b,,, -1,,,,,c,,,,,,,,extra,fields",
   });
-  table += testing::csvLine(StageRow{6, 9, "z", "", {}, "y", "", {}});  // no line end
+  table += fixtures::csvLine(StageRow{6, 9, "z", "", {}, "y", "", {}});  // no line end
   return table;
 }
 
@@ -122,27 +116,27 @@ std::vector<SeedInput> seedInputs() {
     seeds.push_back(SeedInput{std::move(target), std::move(name), std::move(bytes)});
   };
 
-  add("stage_file", "empty", writeStageFile(Stage{}));
-  add("stage_file", "every-record-kind", writeStageFile(stageWithEveryRecordKind()));
-  add("character", "empty", writeCharacterFile(Character{}));
-  add("flow", "empty", writeFlowFile(Flow{}));
-  add("flow", "every-command-number", writeFlowFile(flowWithEveryCommandNumber()));
+  add("stage_file", "empty", writeRecordFile(Stage{}));
+  add("stage_file", "every-record-kind", writeRecordFile(stageWithEveryRecordKind()));
+  add("character", "empty", writeRecordFile(Character{}));
+  add("flow", "empty", writeRecordFile(Flow{}));
+  add("flow", "every-command-number", writeRecordFile(flowWithEveryCommandNumber()));
   for (const std::uint32_t seed : randomSeeds) {
     const std::string name = "random-" + std::to_string(seed);
     RandomStageGenerator random(seed, smallShape());
-    add("stage_file", name, writeStageFile(random.stage()));
-    add("character", name, writeCharacterFile(random.character()));
-    add("flow", name, writeFlowFile(random.flow()));
+    add("stage_file", name, writeRecordFile(random.stage()));
+    add("character", name, writeRecordFile(random.character()));
+    add("flow", name, writeRecordFile(random.flow()));
   }
 
-  WorldMap extended = testing::exampleTemplateWorldMap();
-  appendStageEvents(extended, testing::exampleStageEventTemplate(),
+  WorldMap extended = fixtures::exampleTemplateWorldMap();
+  appendStageEvents(extended, fixtures::exampleStageEventTemplate(),
                     {MapStageInfo{7, forest, note, mountain, ""}, MapStageInfo{8, "", "", "x", "y"}});
-  add("world_map", "empty", testing::worldMapFixtureBytes(WorldMap{}));
-  add("world_map", "template", testing::worldMapFixtureBytes(testing::exampleTemplateWorldMap()));
-  add("world_map", "extended", testing::worldMapFixtureBytes(extended));
-  add("stage_event", "empty", testing::stageEventFixtureBytes(StageEvent{}));
-  add("stage_event", "template", testing::stageEventFixtureBytes(testing::exampleStageEventTemplate()));
+  add("world_map", "empty", fixtures::worldMapFixtureBytes(WorldMap{}));
+  add("world_map", "template", fixtures::worldMapFixtureBytes(fixtures::exampleTemplateWorldMap()));
+  add("world_map", "extended", fixtures::worldMapFixtureBytes(extended));
+  add("stage_event", "empty", fixtures::stageEventFixtureBytes(StageEvent{}));
+  add("stage_event", "template", fixtures::stageEventFixtureBytes(fixtures::exampleStageEventTemplate()));
 
   for (const char* target : {"stage_info_normal", "stage_info_hard", "map_stage_infos"}) {
     add(target, "header-only", bytesOfText("No,World\n"));
@@ -153,16 +147,14 @@ std::vector<SeedInput> seedInputs() {
 
   // The example game's templates, as complete as the tools need them; its
   // template stage is left out, being larger than a seed should be.
-  add("character", "example-default", writeCharacterFile(example::defaultCharacter()));
-  add("character", "example-stage", writeCharacterFile(example::stageCharacter()));
-  add("flow", "example-first-page", writeFlowFile(example::firstPageFlow()));
-  add("flow", "example-next-world", writeFlowFile(example::nextWorldFlow()));
-  add("flow", "example-next-page", writeFlowFile(example::nextPageFlow()));
-  add("flow", "example-previous-page", writeFlowFile(example::previousPageFlow()));
-  add("world_map", "example", worldMapFileBytes(example::templateWorldMap()));
-  ByteWriter eventWriter;
-  writeStageEvent(eventWriter, example::stageEventTemplate());
-  add("stage_event", "example", eventWriter.take());
+  add("character", "example-default", writeRecordFile(example::defaultCharacter()));
+  add("character", "example-stage", writeRecordFile(example::stageCharacter()));
+  add("flow", "example-first-page", writeRecordFile(example::firstPageFlow()));
+  add("flow", "example-next-world", writeRecordFile(example::nextWorldFlow()));
+  add("flow", "example-next-page", writeRecordFile(example::nextPageFlow()));
+  add("flow", "example-previous-page", writeRecordFile(example::previousPageFlow()));
+  add("world_map", "example", writeRecordFile(example::templateWorldMap()));
+  add("stage_event", "example", writeRecordFile(example::stageEventTemplate()));
   return seeds;
 }
 

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "chara/flow.hpp"
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
+#include "codec/described.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
@@ -66,18 +65,52 @@ struct Character {
   friend bool operator==(const Character&, const Character&) = default;
 };
 
-// The fewest bytes on disk: a character without name bytes or flows.
-inline constexpr std::size_t characterMinimumStoredSize = 151;
+template <class Io, RecordOf<CharacterTriplet> T>
+void describe(Io& io, T& triplet) {
+  io.field("shortValue", triplet.shortValue);
+  io.field("firstByte", triplet.firstByte);
+  io.field("secondByte", triplet.secondByte);
+}
 
-// Reads one character into `character`, replacing all it held.
-void readCharacter(ByteReader& reader, Character& character);
-Character readCharacter(ByteReader& reader);
-void writeCharacter(ByteWriter& writer, const Character& character);
-
-// A character file holds one character from its first byte; bytes behind it
-// are ignored.
-Character readCharacterFile(ByteSpan bytes, const std::string& fileName);
-ByteBuffer writeCharacterFile(const Character& character);
+template <class Io, RecordOf<Character> C>
+void describe(Io& io, C& character) {
+  io.field("wordA", character.wordA);
+  io.field("bytesA", character.bytesA);
+  io.field("shortsA", character.shortsA);
+  io.field("byteA", character.byteA);
+  io.field("byteB", character.byteB);
+  io.field("variantNumber", character.variantNumber);
+  io.field("byteC", character.byteC);
+  io.field("shortA", character.shortA);
+  io.field("triplets", character.triplets);
+  io.field("shortB", character.shortB);
+  io.field("shortC", character.shortC);
+  io.field("bytesB", character.bytesB);
+  io.field("wordB", character.wordB);
+  io.field("wordC", character.wordC);
+  io.field("shortD", character.shortD);
+  io.field("byteD", character.byteD);
+  io.field("wordD", character.wordD);
+  io.field("byteE", character.byteE);
+  io.field("shortE", character.shortE);
+  io.field("wordE", character.wordE);
+  io.field("byteF", character.byteF);
+  io.field("wordF", character.wordF);
+  io.field("byteG", character.byteG);
+  io.field("byteH", character.byteH);
+  io.field("shortF", character.shortF);
+  io.field("byteI", character.byteI);
+  io.field("byteJ", character.byteJ);
+  io.field("wordG", character.wordG);
+  io.text("name", character.name);
+  io.field("shortG", character.shortG);
+  io.field("shortH", character.shortH);
+  io.field("wordH", character.wordH);
+  io.field("wordI", character.wordI);
+  io.field("bytesC", character.bytesC);
+  io.field("wordJ", character.wordJ);
+  io.list("flows", "フロー", character.flows);
+}
 
 // Inserts a copy of `flow` at `position` (at most the number of flows); the
 // flows from `position` on move back by one. `flow` may be one of the

@@ -3,13 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/described.hpp"
+#include "host/bytes.hpp"
 #include "records/command.hpp"
 
 namespace stagegen {
@@ -57,25 +55,39 @@ struct Flow {
   friend bool operator==(const Flow&, const Flow&) = default;
 };
 
-inline constexpr std::size_t flowConditionStoredSize = 42;
-inline constexpr std::size_t flowAuxRecordStoredSize = 38;
-// The fewest bytes on disk: a flow without text bytes and with empty lists.
-inline constexpr std::size_t flowMinimumStoredSize = 34;
+template <class Io, RecordOf<FlowCondition> C>
+void describe(Io& io, C& condition) {
+  io.field("wordA", condition.wordA);
+  io.field("byteA", condition.byteA);
+  io.field("value", condition.value);
+  io.field("bytesA", condition.bytesA);
+  io.field("variable", condition.variable);
+  io.field("bytesB", condition.bytesB);
+}
 
-void readFlowCondition(ByteReader& reader, FlowCondition& condition);
-void writeFlowCondition(ByteWriter& writer, const FlowCondition& condition);
-void readFlowAuxRecord(ByteReader& reader, FlowAuxRecord& record);
-void writeFlowAuxRecord(ByteWriter& writer, const FlowAuxRecord& record);
+template <class Io, RecordOf<FlowAuxRecord> R>
+void describe(Io& io, R& record) {
+  io.field("wordA", record.wordA);
+  io.field("byteA", record.byteA);
+  io.field("shortA", record.shortA);
+  io.field("shortB", record.shortB);
+  io.field("byteB", record.byteB);
+  io.field("byteC", record.byteC);
+  io.field("wordB", record.wordB);
+  io.field("wordC", record.wordC);
+  io.field("bytesA", record.bytesA);
+}
 
-// Reads one flow into `flow`, replacing all it held. A list count of 0 or less reads
-// as an empty list.
-void readFlow(ByteReader& reader, Flow& flow);
-Flow readFlow(ByteReader& reader);
-void writeFlow(ByteWriter& writer, const Flow& flow);
-
-// A flow file holds one flow from its first byte; bytes behind it are ignored.
-Flow readFlowFile(ByteSpan bytes, const std::string& fileName);
-ByteBuffer writeFlowFile(const Flow& flow);
+template <class Io, RecordOf<Flow> F>
+void describe(Io& io, F& flow) {
+  io.field("wordA", flow.wordA);
+  io.field("bytesA", flow.bytesA);
+  io.field("wordB", flow.wordB);
+  io.verbatim("text", flow.text);
+  io.list("conditions", "条件", flow.conditions);
+  io.list("auxRecords", "補助レコード", flow.auxRecords);
+  io.list("commands", "コマンド", flow.commands);
+}
 
 // Removes the command at `index`; the ones behind it move up, in order.
 // Throws std::out_of_range when there is no command at `index`.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/little_endian.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
@@ -15,9 +16,6 @@ namespace stagegen {
 // data given: a read past the end throws an InputError that names the file,
 // the offset and the records being read (see Scope), so a reader can never use
 // a value that was not in the file.
-//
-// The `field` overloads mirror those of ByteWriter, so that one function
-// template can describe a record's layout for both directions.
 class ByteReader {
  public:
   ByteReader(ByteSpan data, std::string fileName);
@@ -36,17 +34,15 @@ class ByteReader {
   }
   std::int16_t readInt16() {
     require(2);
-    const std::int32_t value = data_[offset_] | data_[offset_ + 1] << 8;
+    const std::int16_t value = loadInt16(data_.data() + offset_);
     offset_ += 2;
-    return lowInt16(value);
+    return value;
   }
   std::int32_t readInt32() {
     require(4);
-    const std::uint32_t value =
-        static_cast<std::uint32_t>(data_[offset_]) | static_cast<std::uint32_t>(data_[offset_ + 1]) << 8 |
-        static_cast<std::uint32_t>(data_[offset_ + 2]) << 16 | static_cast<std::uint32_t>(data_[offset_ + 3]) << 24;
+    const std::int32_t value = loadInt32(data_.data() + offset_);
     offset_ += 4;
-    return int32FromBits(value);
+    return value;
   }
   // Copies the next destination.size() bytes.
   void readBytes(std::span<Byte> destination) {
@@ -70,19 +66,9 @@ class ByteReader {
     return bytes;
   }
 
-  void field(std::uint8_t& value) { value = readUint8(); }
-  void field(std::int8_t& value) { value = readInt8(); }
-  void field(std::int16_t& value) { value = readInt16(); }
-  void field(std::int32_t& value) { value = readInt32(); }
-  template <std::size_t N>
-  void field(std::array<Byte, N>& block) {
-    readBytes(block);
-  }
-
   std::size_t offset() const noexcept { return offset_; }
   std::size_t remaining() const noexcept { return data_.size() - offset_; }
   bool atEnd() const noexcept { return offset_ == data_.size(); }
-  const std::string& fileName() const noexcept { return fileName_; }
 
   // The number of elements that a list count announces (0 for a count of 0 or
   // less). A count that the rest of the file could not hold, at

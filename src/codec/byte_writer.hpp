@@ -3,17 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string_view>
 #include <utility>
 
+#include "codec/little_endian.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
-
-// Where a writer passes its bytes on to, a chunk at a time.
-using ByteSink = std::function<void(ByteSpan)>;
 
 // Appends little-endian values and byte runs to a growing buffer. Writing to
 // memory cannot fail.
@@ -40,18 +37,14 @@ class ByteWriter {
     passOnWhenFull();
   }
   void writeInt16(std::int16_t value) {
-    const auto bits = static_cast<std::uint16_t>(value);
-    buffer_.push_back(static_cast<Byte>(bits & 0xFFU));
-    buffer_.push_back(static_cast<Byte>(bits >> 8));
-    passOnWhenFull();
+    std::array<Byte, 2> bytes;
+    storeInt16(bytes.data(), value);
+    writeBytes(bytes);
   }
   void writeInt32(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    buffer_.push_back(static_cast<Byte>(bits & 0xFFU));
-    buffer_.push_back(static_cast<Byte>((bits >> 8) & 0xFFU));
-    buffer_.push_back(static_cast<Byte>((bits >> 16) & 0xFFU));
-    buffer_.push_back(static_cast<Byte>(bits >> 24));
-    passOnWhenFull();
+    std::array<Byte, 4> bytes;
+    storeInt32(bytes.data(), value);
+    writeBytes(bytes);
   }
   void writeBytes(ByteSpan bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -60,15 +53,6 @@ class ByteWriter {
   void writeBytes(std::string_view bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     passOnWhenFull();
-  }
-
-  void field(std::uint8_t value) { writeUint8(value); }
-  void field(std::int8_t value) { writeInt8(value); }
-  void field(std::int16_t value) { writeInt16(value); }
-  void field(std::int32_t value) { writeInt32(value); }
-  template <std::size_t N>
-  void field(const std::array<Byte, N>& block) {
-    writeBytes(block);
   }
 
   // Passes the buffered bytes on to the sink; nothing without one.
@@ -82,7 +66,6 @@ class ByteWriter {
 
   // All bytes written, including those passed on.
   std::size_t size() const noexcept { return passedOn_ + buffer_.size(); }
-  const ByteBuffer& bytes() const noexcept { return buffer_; }
   ByteBuffer take() noexcept { return std::move(buffer_); }
 
  private:
@@ -97,5 +80,9 @@ class ByteWriter {
   std::size_t chunkSize_ = std::numeric_limits<std::size_t>::max();
   std::size_t passedOn_ = 0;
 };
+
+// Small enough to stay in the processor's cache between being written and
+// being passed on.
+inline constexpr std::size_t streamChunkSize = std::size_t{1} << 18;
 
 }  // namespace stagegen

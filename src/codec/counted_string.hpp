@@ -36,11 +36,4 @@ void writeCountedBlock(ByteWriter& writer, const CountedBlock& block);
 // than 1, otherwise none.
 constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
 
-// The same, in the `field` style of ByteReader and ByteWriter, for record
-// layouts written once for both directions.
-inline void textField(ByteReader& reader, std::string& text) { text = readCountedText(reader); }
-inline void textField(ByteWriter& writer, const std::string& text) { writeCountedText(writer, text); }
-inline void blockField(ByteReader& reader, CountedBlock& block) { block = readCountedBlock(reader); }
-inline void blockField(ByteWriter& writer, const CountedBlock& block) { writeCountedBlock(writer, block); }
-
 }  // namespace stagegen

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
 
 namespace stagegen {
 
@@ -24,55 +20,8 @@ struct HeldList {
   friend bool operator==(const HeldList&, const HeldList&) = default;
 };
 
-// Resized list: the reader takes as many elements as the count announces and
-// the writer writes the list's current size, so a negative count comes back
-// as 0.
-
-// `visitElement(io, element, index)` reads or writes one element;
-// `minimumElementSize` is the fewest bytes an element takes on disk, which
-// bounds the count against the bytes left before anything is allocated;
-// `label` names an element in messages ("フロー").
-template <class T, class VisitElement>
-void resizedList(ByteReader& reader, std::vector<T>& list, std::size_t minimumElementSize, const char* label,
-                 VisitElement visitElement) {
-  const std::size_t count = reader.elementCount(reader.readInt32(), minimumElementSize, label);
-  list.clear();
-  list.resize(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    const ByteReader::Scope scope(reader, label, static_cast<std::int64_t>(index));
-    visitElement(reader, list[index], index);
-  }
-}
-
-template <class T, class VisitElement>
-void resizedList(ByteWriter& writer, const std::vector<T>& list, std::size_t /*minimumElementSize*/,
-                 const char* /*label*/, VisitElement visitElement) {
-  writer.writeInt32(static_cast<std::int32_t>(list.size()));
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    visitElement(writer, list[index], index);
-  }
-}
-
-template <class T, class VisitElement>
-void heldList(ByteReader& reader, HeldList<T>& list, std::size_t minimumElementSize, const char* label,
-              VisitElement visitElement) {
-  list.count = reader.readInt32();
-  const std::size_t count = reader.elementCount(list.count, minimumElementSize, label);
-  list.elements.clear();
-  list.elements.resize(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    const ByteReader::Scope scope(reader, label, static_cast<std::int64_t>(index));
-    visitElement(reader, list.elements[index], index);
-  }
-}
-
-template <class T, class VisitElement>
-void heldList(ByteWriter& writer, const HeldList<T>& list, std::size_t /*minimumElementSize*/, const char* /*label*/,
-              VisitElement visitElement) {
-  writer.writeInt32(list.count);
-  for (std::size_t index = 0; index < list.elements.size(); ++index) {
-    visitElement(writer, list.elements[index], index);
-  }
-}
+// Resized list: a std::vector. The reader takes as many elements as the count
+// announces and the writer writes the list's current size, so a negative
+// count comes back as 0.
 
 }  // namespace stagegen

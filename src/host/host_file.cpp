@@ -304,18 +304,10 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
   return contents;
 }
 
-void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents) {
-  replaceFileWith(path,
-                  [contents](std::FILE* file, int& writeError) { writeUnlessFailed(file, contents, writeError); });
-}
-
-void replaceFileFromWriter(const std::filesystem::path& path,
-                           const std::function<void(ByteWriter& writer)>& writeContents) {
+void replaceFileAtomically(const std::filesystem::path& path,
+                           const std::function<void(const ByteSink& write)>& writeContents) {
   replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
-    ByteWriter writer([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); },
-                      resultChunkSize);
-    writeContents(writer);
-    writer.flush();
+    writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
   });
 }
 

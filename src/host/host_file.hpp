@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "codec/byte_writer.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
@@ -28,22 +27,14 @@ ByteBuffer readInputFile(const std::filesystem::path& path);
 // exists but cannot be read is an error as above.
 std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& path);
 
-// Replaces `path` with `contents` atomically: the bytes go to a temporary file
-// in the same folder, which then takes the result's name in one step. On any
-// failure the temporary file is removed, an earlier result is left as it was,
-// and a ToolError with ExitStatus::cannotWrite says why.
-void replaceFileAtomically(const std::filesystem::path& path, ByteSpan contents);
-
-// As replaceFileAtomically, for the contents that `writeContents` writes: they
-// go on to the file in chunks of resultChunkSize bytes as they are written, so
-// that a large result is never held whole in memory. When `writeContents`
-// throws, the temporary file is removed and the earlier result is left as it
-// was.
-void replaceFileFromWriter(const std::filesystem::path& path,
-                           const std::function<void(ByteWriter& writer)>& writeContents);
-
-// Small enough to stay in the processor's cache between being written and
-// being copied to the file.
-inline constexpr std::size_t resultChunkSize = std::size_t{1} << 18;
+// Replaces `path` atomically with the bytes that `writeContents` passes to
+// `write`, chunk by chunk, so that a large result is never held whole in
+// memory: the bytes go to a temporary file in the same folder, which then
+// takes the result's name in one step. On any failure, or when
+// `writeContents` throws, the temporary file is removed, an earlier result is
+// left as it was, and the failure is a ToolError with ExitStatus::cannotWrite
+// (or the exception thrown).
+void replaceFileAtomically(const std::filesystem::path& path,
+                           const std::function<void(const ByteSink& write)>& writeContents);
 
 }  // namespace stagegen

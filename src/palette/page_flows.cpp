@@ -14,11 +14,11 @@ namespace {
 namespace layout = palette_layout;
 
 void setText(Flow& flow, std::size_t command, std::string text) {
-  flow.commands[command].payload->setText(std::move(text));
+  flow.commands[command].payload()->setText(std::move(text));
 }
 
 void setSlot(Flow& flow, std::size_t command, std::int32_t slot) {
-  flow.commands[command].payload->setInt16At(layout::slotOffset, lowInt16(slot));
+  flow.commands[command].payload()->setInt16At(layout::slotOffset, lowInt16(slot));
 }
 
 // Points the four slot commands from `firstSlotCommand` on at the page's

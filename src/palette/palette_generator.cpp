@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "codec/record_file.hpp"
 #include "host/host_file.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
@@ -15,44 +16,36 @@ namespace {
 
 namespace files = palette_files;
 
-template <class Record, class ReadFile>
-Record loadRecord(const std::filesystem::path& folder, std::string_view name, ReadFile readFile) {
+template <class Record>
+Record loadRecord(const std::filesystem::path& folder, std::string_view name, const NoticeSink& notices) {
   const ByteBuffer bytes = readInputFile(folder / hostPath(name));
-  return readFile(bytes, std::string(name));
-}
-
-Character loadCharacter(const std::filesystem::path& folder, std::string_view name) {
-  return loadRecord<Character>(folder, name, readCharacterFile);
-}
-
-Flow loadFlow(const std::filesystem::path& folder, std::string_view name) {
-  return loadRecord<Flow>(folder, name, readFlowFile);
+  return readRecordFile<Record>(bytes, std::string(name), notices);
 }
 
 }  // namespace
 
-void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant) {
-  Stage stage = loadRecord<Stage>(folder, files::templateStage, readStageFile);
+void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices) {
+  Stage stage = loadRecord<Stage>(folder, files::templateStage, notices);
   PaletteTemplates templates;
-  templates.defaultCharacter = loadCharacter(folder, files::defaultCharacter);
-  templates.stageCharacter = loadCharacter(folder, files::stageCharacter);
+  templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
+  templates.stageCharacter = loadRecord<Character>(folder, files::stageCharacter, notices);
 
   const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(files::stageInfoTable));
   const StageInfoTable table =
       tableBytes ? readStageInfoTable(*tableBytes, std::string(files::stageInfoTable), variant) : StageInfoTable{};
 
-  templates.firstPageFlow = loadFlow(folder, files::firstPageFlow);
-  templates.nextWorldFlow = loadFlow(folder, files::nextWorldFlow);
-  templates.nextPageFlow = loadFlow(folder, files::nextPageFlow);
-  templates.previousPageFlow = loadFlow(folder, files::previousPageFlow);
+  templates.firstPageFlow = loadRecord<Flow>(folder, files::firstPageFlow, notices);
+  templates.nextWorldFlow = loadRecord<Flow>(folder, files::nextWorldFlow, notices);
+  templates.nextPageFlow = loadRecord<Flow>(folder, files::nextPageFlow, notices);
+  templates.previousPageFlow = loadRecord<Flow>(folder, files::previousPageFlow, notices);
 
   checkPaletteInputs(stage, templates, table, tableBytes.has_value());
   const WorldFirstSlots worldFirstSlot =
       placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
   rebuildPageFlows(stage, templates, table, worldFirstSlot);
 
-  replaceFileFromWriter(folder / hostPath(files::resultStage(variant)),
-                        [&stage](ByteWriter& writer) { writeStage(writer, stage); });
+  replaceFileAtomically(folder / hostPath(files::resultStage(variant)),
+                        [&](const ByteSink& write) { streamRecordFile(stage, write, notices); });
 }
 
 }  // namespace stagegen

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "codec/notices.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {
@@ -10,8 +11,9 @@ namespace stagegen {
 // stage, the two template characters, the stage information table (the
 // columns of `variant`) and the four template flows, checks that they hold
 // what generation needs, places the stage characters, rebuilds the page
-// controller's flows and replaces the variant's result stage. Throws a
+// controller's flows and replaces the variant's result stage. The formats'
+// notices go to `notices`. Throws a
 // ToolError on any failure, before the result is touched.
-void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant);
+void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices);
 
 }  // namespace stagegen

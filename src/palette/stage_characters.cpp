@@ -33,11 +33,11 @@ void stampStageCharacter(Character& character, const StageInfo& stage, int world
 
   const int position = static_cast<int>(indexInWorld % layout::stagesPerPage) + 1;
   auto& commands = character.flows[layout::placementFlow].commands;
-  commands[layout::positionCommand].payload->setInt16At(layout::columnOffset, pageColumn(position));
-  commands[layout::positionCommand].payload->setInt16At(layout::rowOffset, pageRow(position));
-  commands[layout::stageNumberCommand].payload->setInt32At(
+  commands[layout::positionCommand].payload()->setInt16At(layout::columnOffset, pageColumn(position));
+  commands[layout::positionCommand].payload()->setInt16At(layout::rowOffset, pageRow(position));
+  commands[layout::stageNumberCommand].payload()->setInt32At(
       layout::stageNumberOffset, wrappingSum(stage.stageNumber, layout::stageNumberDisplayBase));
-  commands[layout::countSumCommand].payload->setInt32At(layout::countSumOffset, countSum(stage));
+  commands[layout::countSumCommand].payload()->setInt32At(layout::countSumOffset, countSum(stage));
 
   auto& statistics = character.flows[layout::statisticsFlow].conditions;
   statistics[0].variable = lowInt16(stageHitsVariable(stage.stageNumber));

@@ -43,7 +43,7 @@ class RecordCheck {
     const CommandPayload& payload = payloadOf(flow, index);
     if (payload.layout().textKind != PayloadTextKind::text) {
       fail(place_ + "コマンド " + number(index) + " が文章を持つコマンド（番号 19）ではありません（番号 " +
-           std::to_string(flow.commands[index].commandNumber) + "）。");
+           std::to_string(flow.commands[index].number()) + "）。");
     }
   }
 
@@ -51,7 +51,7 @@ class RecordCheck {
   void valueCommand(const Flow& flow, std::size_t index, std::size_t offset, std::size_t width) const {
     const CommandPayload& payload = payloadOf(flow, index);
     if (!payload.fitsAt(offset, width)) {
-      fail(place_ + "コマンド " + number(index) + "（番号 " + std::to_string(flow.commands[index].commandNumber) +
+      fail(place_ + "コマンド " + number(index) + "（番号 " + std::to_string(flow.commands[index].number()) +
            "）のデータが短すぎます（" + number(offset) + " バイト目に " + number(width) +
            " バイトの値を書き込めません）。");
     }
@@ -70,11 +70,11 @@ class RecordCheck {
   const CommandPayload& payloadOf(const Flow& flow, std::size_t index) const {
     commands(flow, index + 1);
     const Command& command = flow.commands[index];
-    if (!command.payload) {
-      fail(place_ + "コマンド " + number(index) + " にデータがありません（番号 " +
-           std::to_string(command.commandNumber) + "）。");
+    if (!command.payload()) {
+      fail(place_ + "コマンド " + number(index) + " にデータがありません（番号 " + std::to_string(command.number()) +
+           "）。");
     }
-    return *command.payload;
+    return *command.payload();
   }
 
   std::string_view file_;

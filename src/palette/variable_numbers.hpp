@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/bytes.hpp"
+#include "codec/little_endian.hpp"
 
 namespace stagegen {
 

@@ -1,47 +1,72 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
+#include "codec/described.hpp"
 #include "records/command_payload.hpp"
+#include "records/payload_layouts.hpp"
 
 namespace stagegen {
 
 // One step of a flow: a six-byte header and the payload that the command
-// number's layout selects.
-struct Command {
+// number's layout selects. The payload always matches the number: it is made
+// with the number and only ever replaced together with it.
+class Command {
+ public:
+  using Number = std::int8_t;
+
+  // Number 0, which has no layout: the header alone.
+  Command() = default;
+  // A fresh payload (image all zero, no text) of the number's layout, or
+  // none for a number without one.
+  explicit Command(Number number) { selectNumber(number); }
+
   std::int32_t headValue = 0;
   std::uint8_t headByte = 0;
+
   // A stored byte of 0x80 or more is a negative number, which has no layout.
-  std::int8_t commandNumber = 0;
-  // Present exactly when the number has a layout, and then of that layout.
-  std::optional<CommandPayload> payload;
+  Number number() const noexcept { return number_; }
+  // Takes `number` with a fresh payload of its layout, or none.
+  void selectNumber(Number number) {
+    number_ = number;
+    if (const PayloadLayout* const layout = payloadLayoutFor(number)) {
+      payload_.emplace(*layout);
+    } else {
+      payload_.reset();
+    }
+  }
+
+  // The payload, or nullptr when the number has no layout.
+  CommandPayload* payload() noexcept { return payload_ ? &*payload_ : nullptr; }
+  const CommandPayload* payload() const noexcept { return payload_ ? &*payload_ : nullptr; }
+
+  template <class Visit>
+  bool visitPayload(Visit&& visit) {
+    return payload_ && (visit(*payload_), true);
+  }
+  template <class Visit>
+  bool visitPayload(Visit&& visit) const {
+    return payload_ && (visit(*payload_), true);
+  }
+
+  // Reported once for every command read or written whose number has no
+  // layout; nothing more than the header is stored for it.
+  static constexpr std::string_view unsupportedNumberNotice = "非対応のコマンド番号が指定されました。\n";
 
   friend bool operator==(const Command&, const Command&) = default;
+
+ private:
+  Number number_ = 0;
+  std::optional<CommandPayload> payload_;
 };
 
-// The header alone: what a command whose number has no layout takes on disk.
-inline constexpr std::size_t commandHeaderSize = 6;
-
-// Printed on standard output once for every command read or written whose
-// number has no layout.
-inline constexpr std::string_view unsupportedCommandMessage = "非対応のコマンド番号が指定されました。\n";
-
-// Reads one command into `command`, replacing all it held. For a number without a
-// layout the message above is printed, the command keeps no payload and
-// nothing more is read: the next byte starts the next record.
-void readCommand(ByteReader& reader, Command& command);
-Command readCommand(ByteReader& reader);
-
-// Writes the header and, when the number has a layout, the payload. For a
-// number without a layout the message above is printed and the header alone is
-// written. Throws std::logic_error, before writing anything, when the payload
-// is not the one the number selects (a record built wrongly in memory; no file
-// can give one).
-void writeCommand(ByteWriter& writer, const Command& command);
+template <class Io, RecordOf<Command> C>
+void describe(Io& io, C& command) {
+  io.field("headValue", command.headValue);
+  io.field("headByte", command.headByte);
+  io.selected("commandNumber", command);
+}
 
 }  // namespace stagegen

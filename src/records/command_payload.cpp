@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "codec/little_endian.hpp"
+
 namespace stagegen {
 namespace {
 
@@ -30,30 +32,22 @@ void CommandPayload::requireFit(std::size_t offset, std::size_t width) const {
 
 std::int16_t CommandPayload::int16At(std::size_t offset) const {
   requireFit(offset, 2);
-  return lowInt16(bytes_[offset] | bytes_[offset + 1] << 8);
+  return loadInt16(bytes_.data() + offset);
 }
 
 std::int32_t CommandPayload::int32At(std::size_t offset) const {
   requireFit(offset, 4);
-  const std::uint32_t bits =
-      static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-      static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-  return int32FromBits(bits);
+  return loadInt32(bytes_.data() + offset);
 }
 
 void CommandPayload::setInt16At(std::size_t offset, std::int16_t value) {
   requireFit(offset, 2);
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes_[offset] = static_cast<Byte>(bits & 0xFFU);
-  bytes_[offset + 1] = static_cast<Byte>(bits >> 8);
+  storeInt16(bytes_.data() + offset, value);
 }
 
 void CommandPayload::setInt32At(std::size_t offset, std::int32_t value) {
   requireFit(offset, 4);
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (std::size_t index = 0; index < 4; ++index) {
-    bytes_[offset + index] = static_cast<Byte>((bits >> (8 * index)) & 0xFFU);
-  }
+  storeInt32(bytes_.data() + offset, value);
 }
 
 void CommandPayload::requireText(PayloadTextKind kind, const char* what) const {
@@ -98,13 +92,7 @@ void CommandPayload::setLayout17Text(const CountedBlock& text) {
   layout17TextCount_ = text.count;
 }
 
-CommandPayload readPayload(ByteReader& reader, int layoutNumber) {
-  CommandPayload payload(layoutNumber);
-  readPayload(reader, payload);
-  return payload;
-}
-
-void readPayload(ByteReader& reader, CommandPayload& payload) {
+void readStored(ByteReader& reader, CommandPayload& payload) {
   payload.bytes_.resize(payload.imageSize());
   for (const PayloadStep& step : payload.layout().storedSteps()) {
     if (step.kind == PayloadStep::Kind::imageBytes) {
@@ -124,7 +112,7 @@ void readPayload(ByteReader& reader, CommandPayload& payload) {
   }
 }
 
-void writePayload(ByteWriter& writer, const CommandPayload& payload) {
+void writeStored(ByteWriter& writer, const CommandPayload& payload) {
   const std::span<const Byte> image = payload.image();
   for (const PayloadStep& step : payload.layout().storedSteps()) {
     if (step.kind == PayloadStep::Kind::imageBytes) {

@@ -7,8 +7,8 @@
 
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "host/bytes.hpp"
 #include "records/payload_layouts.hpp"
 
 namespace stagegen {
@@ -64,8 +64,8 @@ class CommandPayload {
   friend bool operator==(const CommandPayload&, const CommandPayload&) = default;
 
  private:
-  friend void readPayload(ByteReader& reader, CommandPayload& payload);
-  friend void writePayload(ByteWriter& writer, const CommandPayload& payload);
+  friend void readStored(ByteReader& reader, CommandPayload& payload);
+  friend void writeStored(ByteWriter& writer, const CommandPayload& payload);
 
   void requireFit(std::size_t offset, std::size_t width) const;
   void requireText(PayloadTextKind kind, const char* what) const;
@@ -81,14 +81,11 @@ class CommandPayload {
   std::int32_t layout17TextCount_ = 0;
 };
 
-// A fresh payload of the layout that serves `layoutNumber` (any number the
-// layout serves), with its stored fields read. Throws std::invalid_argument for
-// a number without a layout.
-CommandPayload readPayload(ByteReader& reader, int layoutNumber);
-// Reads the stored fields of `payload`'s layout into it; image bytes that are
+// The payload's stored form, which its layout describes as data: the image's
+// stored runs in increasing offset order, with the layout's text at its place.
+// Reading fills the stored fields of `payload`'s layout; image bytes that are
 // not stored (the gaps) keep their values, which are zero in a fresh payload.
-void readPayload(ByteReader& reader, CommandPayload& payload);
-// Writes the payload's stored fields, in stored order.
-void writePayload(ByteWriter& writer, const CommandPayload& payload);
+void readStored(ByteReader& reader, CommandPayload& payload);
+void writeStored(ByteWriter& writer, const CommandPayload& payload);
 
 }  // namespace stagegen

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/described.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen {
 
@@ -33,11 +31,21 @@ struct ExtraRecord {
   friend bool operator==(const ExtraRecord&, const ExtraRecord&) = default;
 };
 
-// The fewest bytes on disk: a record without text bytes.
-inline constexpr std::size_t extraRecordMinimumStoredSize = 84;
-
-void readExtraRecord(ByteReader& reader, ExtraRecord& record);
-ExtraRecord readExtraRecord(ByteReader& reader);
-void writeExtraRecord(ByteWriter& writer, const ExtraRecord& record);
+template <class Io, RecordOf<ExtraRecord> R>
+void describe(Io& io, R& record) {
+  io.field("wordA", record.wordA);
+  io.field("wordB", record.wordB);
+  io.field("wordC", record.wordC);
+  io.field("wordD", record.wordD);
+  io.field("wordE", record.wordE);
+  io.field("quadA", record.quadA);
+  io.field("quadB", record.quadB);
+  io.field("wordF", record.wordF);
+  io.field("wordG", record.wordG);
+  io.field("quadC", record.quadC);
+  io.field("quadD", record.quadD);
+  io.field("bytesA", record.bytesA);
+  io.verbatim("text", record.text);
+}
 
 }  // namespace stagegen

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/described.hpp"
 #include "codec/lists.hpp"
+#include "host/bytes.hpp"
 #include "records/command_payload.hpp"
 
 namespace stagegen {
@@ -19,17 +18,85 @@ namespace stagegen {
 using ItemEffectBlock = std::array<Byte, 82>;
 
 // One effect of an item: a header like a command's and a payload chosen by
-// the effect number.
-struct ItemEffect {
+// the effect number, which always matches it: effect 2 holds an 82-byte
+// block, effect 3 a payload of command layout 27, any other number none.
+class ItemEffect {
+ public:
+  using Number = std::int8_t;
+
+  ItemEffect() = default;
+  // A fresh payload (all zero) of the number's kind.
+  explicit ItemEffect(Number number) { selectNumber(number); }
+
   std::int32_t headValue = 0;
   std::uint8_t headByte = 0;
-  std::int8_t effectNumber = 0;
-  // Effect 2: the 82-byte block; effect 3: a payload of command layout 27;
-  // any other number: none.
-  std::variant<std::monostate, ItemEffectBlock, CommandPayload> payload;
+
+  Number number() const noexcept { return number_; }
+  void selectNumber(Number number) {
+    number_ = number;
+    switch (number) {
+      case blockEffect:
+        payload_.emplace<ItemEffectBlock>();
+        break;
+      case commandPayloadEffect:
+        payload_.emplace<CommandPayload>(effectPayloadLayout);
+        break;
+      default:
+        payload_.emplace<std::monostate>();
+        break;
+    }
+  }
+
+  // The block of effect 2 and the payload of effect 3, or nullptr.
+  const ItemEffectBlock* block() const noexcept { return std::get_if<ItemEffectBlock>(&payload_); }
+  const CommandPayload* commandPayload() const noexcept { return std::get_if<CommandPayload>(&payload_); }
+  ItemEffectBlock* block() noexcept { return std::get_if<ItemEffectBlock>(&payload_); }
+  CommandPayload* commandPayload() noexcept { return std::get_if<CommandPayload>(&payload_); }
+
+  template <class Visit>
+  bool visitPayload(Visit&& visit) {
+    return visitOf(payload_, visit);
+  }
+  template <class Visit>
+  bool visitPayload(Visit&& visit) const {
+    return visitOf(payload_, visit);
+  }
+
+  // Reported once for every effect read or written whose number is neither 2
+  // nor 3; nothing more than the header is stored for it.
+  static constexpr std::string_view unsupportedNumberNotice = "非対応のアイテム効果番号が指定されました。\n";
 
   friend bool operator==(const ItemEffect&, const ItemEffect&) = default;
+
+ private:
+  static constexpr Number blockEffect = 2;
+  static constexpr Number commandPayloadEffect = 3;
+  static constexpr int effectPayloadLayout = 27;
+
+  template <class Payload, class Visit>
+  static bool visitOf(Payload& payload, Visit& visit) {
+    return std::visit(
+        [&visit](auto& held) {
+          if constexpr (std::is_same_v<std::remove_const_t<std::remove_reference_t<decltype(held)>>, std::monostate>) {
+            return false;
+          } else {
+            visit(held);
+            return true;
+          }
+        },
+        payload);
+  }
+
+  Number number_ = 0;
+  std::variant<std::monostate, ItemEffectBlock, CommandPayload> payload_;
 };
+
+template <class Io, RecordOf<ItemEffect> E>
+void describe(Io& io, E& effect) {
+  io.field("headValue", effect.headValue);
+  io.field("headByte", effect.headByte);
+  io.selected("effectNumber", effect);
+}
 
 // One item definition; nothing in it is interpreted.
 struct Item {
@@ -60,24 +127,31 @@ struct Item {
   friend bool operator==(const Item&, const Item&) = default;
 };
 
-// The fewest bytes on disk: an item without text bytes or effects, an effect
-// without a payload.
-inline constexpr std::size_t itemMinimumStoredSize = 65;
-inline constexpr std::size_t itemEffectMinimumStoredSize = 6;
-
-// Printed on standard output once for every effect read or written whose
-// number is neither 2 nor 3.
-inline constexpr std::string_view unsupportedItemEffectMessage = "非対応のアイテム効果番号が指定されました。\n";
-
-// An effect number other than 2 and 3 prints the message above and has no
-// payload; nothing more is read for it.
-void readItemEffect(ByteReader& reader, ItemEffect& effect);
-ItemEffect readItemEffect(ByteReader& reader);
-// Throws std::logic_error when the payload does not match the effect number.
-void writeItemEffect(ByteWriter& writer, const ItemEffect& effect);
-
-void readItem(ByteReader& reader, Item& item);
-Item readItem(ByteReader& reader);
-void writeItem(ByteWriter& writer, const Item& item);
+template <class Io, RecordOf<Item> I>
+void describe(Io& io, I& item) {
+  io.field("wordA", item.wordA);
+  io.field("bytesA", item.bytesA);
+  io.field("shortA", item.shortA);
+  io.field("shortB", item.shortB);
+  io.field("shortC", item.shortC);
+  io.field("byteA", item.byteA);
+  io.field("shortD", item.shortD);
+  io.field("byteB", item.byteB);
+  io.field("byteC", item.byteC);
+  io.field("byteD", item.byteD);
+  io.field("shortE", item.shortE);
+  io.field("byteE", item.byteE);
+  io.field("byteF", item.byteF);
+  io.field("byteG", item.byteG);
+  io.field("shortF", item.shortF);
+  io.field("wordB", item.wordB);
+  io.verbatim("text", item.text);
+  io.field("shortG", item.shortG);
+  io.field("shortH", item.shortH);
+  io.field("wordC", item.wordC);
+  io.field("bytesB", item.bytesB);
+  io.field("wordD", item.wordD);
+  io.list("effects", "アイテム効果", item.effects);
+}
 
 }  // namespace stagegen

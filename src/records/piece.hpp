@@ -1,13 +1,11 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/described.hpp"
+#include "host/bytes.hpp"
 
 namespace stagegen {
 
@@ -31,11 +29,22 @@ struct Piece {
   friend bool operator==(const Piece&, const Piece&) = default;
 };
 
-// The fewest bytes on disk: a piece without text bytes.
-inline constexpr std::size_t pieceMinimumStoredSize = 61;
-
-void readPiece(ByteReader& reader, Piece& piece);
-Piece readPiece(ByteReader& reader);
-void writePiece(ByteWriter& writer, const Piece& piece);
+template <class Io, RecordOf<Piece> P>
+void describe(Io& io, P& piece) {
+  io.field("wordA", piece.wordA);
+  io.field("bytesA", piece.bytesA);
+  io.field("shortA", piece.shortA);
+  io.field("shortB", piece.shortB);
+  io.field("bytesB", piece.bytesB);
+  io.field("wordB", piece.wordB);
+  io.field("bytesC", piece.bytesC);
+  io.field("wordC", piece.wordC);
+  io.verbatim("text", piece.text);
+  io.field("shortC", piece.shortC);
+  io.field("shortD", piece.shortD);
+  io.field("wordD", piece.wordD);
+  io.field("bytesD", piece.bytesD);
+  io.field("wordE", piece.wordE);
+}
 
 }  // namespace stagegen

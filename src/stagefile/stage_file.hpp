@@ -3,14 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "chara/character.hpp"
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/described.hpp"
 #include "codec/lists.hpp"
+#include "host/bytes.hpp"
 #include "records/extra_record.hpp"
 #include "records/item.hpp"
 #include "records/piece.hpp"
@@ -84,19 +82,56 @@ struct Stage {
   friend bool operator==(const Stage&, const Stage&) = default;
 };
 
-// The size of a stage file whose texts and lists are all empty.
-inline constexpr std::size_t emptyStageFileSize = 436 + 224 + 12 + 16 + 4 + stageTableRowCount * 12 + 4;
+template <class Io, RecordOf<Palette> P>
+void describe(Io& io, P& palette) {
+  io.list("pieces", "パレットのパーツ", palette.pieces);
+  io.list("characters", "パレットのキャラクター", palette.characters);
+  io.list("items", "パレットのアイテム", palette.items);
+}
 
-void readPalette(ByteReader& reader, Palette& palette);
-void writePalette(ByteWriter& writer, const Palette& palette);
+template <class Io, RecordOf<NumberedPiece> N>
+void describe(Io& io, N& element) {
+  io.field("leadValue", element.leadValue);
+  io.field("piece", element.piece);
+}
 
-// Reads a whole stage into `stage`, replacing all it held; nothing behind its final
-// value is read.
-void readStage(ByteReader& reader, Stage& stage);
-Stage readStage(ByteReader& reader);
-void writeStage(ByteWriter& writer, const Stage& stage);
+template <class Io, RecordOf<NumberedCharacter> N>
+void describe(Io& io, N& element) {
+  io.field("leadValue", element.leadValue);
+  io.field("character", element.character);
+}
 
-Stage readStageFile(ByteSpan bytes, const std::string& fileName);
-ByteBuffer writeStageFile(const Stage& stage);
+template <class Io, RecordOf<NumberedItem> N>
+void describe(Io& io, N& element) {
+  io.field("leadValue", element.leadValue);
+  io.field("item", element.item);
+}
+
+template <class Io, RecordOf<StageTableRow> R>
+void describe(Io& io, R& row) {
+  io.field("firstValue", row.firstValue);
+  io.field("secondValue", row.secondValue);
+  io.verbatim("text", row.text);
+}
+
+// Nothing behind the final value is read.
+template <class Io, RecordOf<Stage> S>
+void describe(Io& io, S& stage) {
+  io.field("headerValues", stage.headerValues);
+  io.field("settingsBlockA", stage.settingsBlockA);
+  io.field("settingsValueA", stage.settingsValueA);
+  io.field("settingsValueB", stage.settingsValueB);
+  io.field("settingsBlockB", stage.settingsBlockB);
+  io.verbatim("stageText", stage.stageText);
+  io.field("settingsBlockC", stage.settingsBlockC);
+  io.field("palette", stage.palette);
+  io.list("numberedPieces", "番号付きパーツ", stage.numberedPieces);
+  io.list("numberedCharacters", "番号付きキャラクター", stage.numberedCharacters);
+  io.list("numberedItems", "番号付きアイテム", stage.numberedItems);
+  io.list("extraRecords", "追加レコード", stage.extraRecords);
+  io.field("sectionValue", stage.sectionValue);
+  io.rows("table", "表の行", stage.table);
+  io.field("finalValue", stage.finalValue);
+}
 
 }  // namespace stagegen

@@ -11,9 +11,12 @@ namespace stagegen {
 // The table's file, beside the game's data; all three tools read it.
 inline constexpr std::string_view stageInfoFileName = "ステージ情報.csv";
 
-// Which play mode a palette generator is built for. It selects the columns of
+// The game's two play modes. Each row of the table describes a stage in both.
+enum class PlayMode { Normal, Hard };
+
+// The play mode a palette generator is built for. It selects the columns of
 // the stage information table that are read and the name of the result file.
-enum class PaletteVariant { Normal, Hard };
+using PaletteVariant = PlayMode;
 
 constexpr int worldCount = 10;
 constexpr int countsPerStage = 6;

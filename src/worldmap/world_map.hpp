@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
+#include "codec/described.hpp"
 
 namespace stagegen {
 
@@ -54,24 +52,36 @@ struct WorldMap {
   friend bool operator==(const WorldMap&, const WorldMap&) = default;
 };
 
-// Readers throw InputError when the data ends before a field; bytes after the
-// record are left to the caller.
-StageEventRecord readStageEventRecord(ByteReader& reader);
-void writeStageEventRecord(ByteWriter& writer, const StageEventRecord& record);
+template <class Io, RecordOf<StageEventRecord> R>
+void describe(Io& io, R& record) {
+  io.field("values", record.values);
+  io.text("text1", record.text1);
+  io.text("text2", record.text2);
+}
 
-StageEvent readStageEvent(ByteReader& reader);
-void writeStageEvent(ByteWriter& writer, const StageEvent& event);
+template <class Io, RecordOf<StageEvent> E>
+void describe(Io& io, E& event) {
+  io.field("values", event.values);
+  io.text("text", event.text);
+  io.list("records", "イベントレコード", event.records);
+}
 
-WorldMapRecord readWorldMapRecord(ByteReader& reader);
-void writeWorldMapRecord(ByteWriter& writer, const WorldMapRecord& record);
+template <class Io, RecordOf<WorldMapRecord> R>
+void describe(Io& io, R& record) {
+  io.field("values", record.values);
+  io.text("text", record.text);
+  io.field("lastValue", record.lastValue);
+}
 
-WorldMap readWorldMap(ByteReader& reader);
-void writeWorldMap(ByteWriter& writer, const WorldMap& worldMap);
-
-// Whole files: the one record the file holds from its first byte. Bytes after
-// the record are not read, as in the editor's other record files.
-WorldMap readWorldMapFile(ByteSpan contents, const std::string& fileName);
-StageEvent readStageEventFile(ByteSpan contents, const std::string& fileName);
-ByteBuffer worldMapFileBytes(const WorldMap& worldMap);
+template <class Io, RecordOf<WorldMap> M>
+void describe(Io& io, M& worldMap) {
+  io.field("header", worldMap.header);
+  io.text("headerText", worldMap.headerText);
+  io.field("headerValue", worldMap.headerValue);
+  io.list("records", "レコード", worldMap.records);
+  io.list("numbers", "番号", worldMap.numbers);
+  io.list("events", "イベント", worldMap.events);
+  io.list("events2", "第 2 イベント", worldMap.events2);
+}
 
 }  // namespace stagegen

@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host_file.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
+#include "host/host_file.hpp"
 #include "host/tool_error.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 
@@ -25,8 +26,6 @@ constexpr std::size_t eventModeValue = 2;
 constexpr std::size_t recordStageNumberValue = 3;
 constexpr std::size_t recordHardModeValue = 9;
 constexpr std::size_t recordSecondStageNumberValue = 14;
-
-enum class PlayMode { Normal, Hard };
 
 StageEvent makeStageEvent(const StageEvent& eventTemplate, std::int32_t position, PlayMode mode,
                           const MapStageInfo& stage) {
@@ -73,16 +72,16 @@ void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, cons
   }
 }
 
-void runWorldMapGenerator(const std::filesystem::path& folder) {
+void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices) {
   const ByteBuffer worldMapBytes = readInputFile(folder / hostPath(templateWorldMapFileName));
-  WorldMap worldMap = readWorldMapFile(worldMapBytes, std::string(templateWorldMapFileName));
+  WorldMap worldMap = readRecordFile<WorldMap>(worldMapBytes, std::string(templateWorldMapFileName), notices);
 
   // The stage event template is needed only when an event is made, but a
   // stage event file that is there must be whole.
   const std::optional<ByteBuffer> eventBytes = readOptionalInputFile(folder / hostPath(stageEventFileName));
   std::optional<StageEvent> eventTemplate;
   if (eventBytes) {
-    eventTemplate = readStageEventFile(*eventBytes, std::string(stageEventFileName));
+    eventTemplate = readRecordFile<StageEvent>(*eventBytes, std::string(stageEventFileName), notices);
   }
 
   const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(stageInfoFileName));
@@ -104,7 +103,8 @@ void runWorldMapGenerator(const std::filesystem::path& folder) {
     appendStageEvents(worldMap, *eventTemplate, stages);
   }
 
-  replaceFileAtomically(folder / hostPath(resultWorldMapFileName), worldMapFileBytes(worldMap));
+  replaceFileAtomically(folder / hostPath(resultWorldMapFileName),
+                        [&](const ByteSink& write) { streamRecordFile(worldMap, write, notices); });
 }
 
 }  // namespace stagegen

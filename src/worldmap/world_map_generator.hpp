@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/notices.hpp"
 #include "stageinfo/stage_info.hpp"
 #include "worldmap/world_map.hpp"
 
@@ -34,6 +35,6 @@ void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, cons
 // map, the stage event template and the stage information table, appends the
 // stages' events, and replaces the result file. Any failure is a ToolError
 // that names its file, thrown before the result file is touched.
-void runWorldMapGenerator(const std::filesystem::path& folder);
+void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices);
 
 }  // namespace stagegen

@@ -8,7 +8,7 @@
 #include "host/bytes.hpp"
 #include "support/byte_builder.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // The stored forms of flows and their parts, built field by field for the
 // flow and character tests.
@@ -77,4 +77,4 @@ inline FlowParts sampleFlowParts(std::int32_t wordA) {
   return parts;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

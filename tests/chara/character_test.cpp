@@ -8,14 +8,15 @@
 
 #include "chara_fixtures.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::flowBytes;
-using testing::sampleFlowParts;
+using fixtures::ByteBuilder;
+using fixtures::flowBytes;
+using fixtures::sampleFlowParts;
 
 // A character with distinct field values around the given name block and flows.
 ByteBuffer characterBytes(const CountedBlock& name, std::int32_t flowCount, const std::vector<ByteBuffer>& flows) {
@@ -61,16 +62,16 @@ TEST(Character, ComesBackByteForByteWhenItsNameCountIsItsLengthPlusOne) {
   for (const std::size_t flowCount : {0U, 1U, 3U}) {
     SCOPED_TRACE(flowCount);
     const ByteBuffer stored = sampleCharacterBytes(flowCount);
-    const Character character = readCharacterFile(stored, "デフォルト.cha");
+    const Character character = readRecordFile<Character>(stored, "デフォルト.cha");
     EXPECT_EQ(character.name, "name");
     EXPECT_EQ(character.flows.size(), flowCount);
-    EXPECT_EQ(writeCharacterFile(character), stored);
+    EXPECT_EQ(writeRecordFile(character), stored);
   }
 }
 
 TEST(Character, FieldsSitAtTheirStoredOffsets) {
   const ByteBuffer stored = sampleCharacterBytes(1);
-  const Character character = readCharacterFile(stored, "デフォルト.cha");
+  const Character character = readRecordFile<Character>(stored, "デフォルト.cha");
   EXPECT_EQ(character.wordA, 0x01020304);
   EXPECT_EQ(character.bytesA[6], 7);
   EXPECT_EQ(character.shortsA[0], -8);
@@ -137,46 +138,46 @@ TEST(Character, NameKeepsTheBytesBeforeItsFirstZeroAndIsWrittenWithItsLengthPlus
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ByteBuffer flow = flowBytes(sampleFlowParts(1));
-    const Character character = readCharacterFile(characterBytes(c.stored, 1, {flow}), "c.cha");
+    const Character character = readRecordFile<Character>(characterBytes(c.stored, 1, {flow}), "c.cha");
     EXPECT_EQ(character.name, c.text);
     ASSERT_EQ(character.flows.size(), 1U);
-    EXPECT_EQ(writeCharacterFile(character), characterBytes(c.written, 1, {flow}));
+    EXPECT_EQ(writeRecordFile(character), characterBytes(c.written, 1, {flow}));
   }
 }
 
 TEST(Character, AFlowCountOfZeroOrLessReadsNoFlowsAndIsWrittenAsZero) {
   for (const std::int32_t count : {0, -1, -0x7FFFFFFF - 1}) {
     SCOPED_TRACE(count);
-    const Character character = readCharacterFile(characterBytes({1, ""}, count, {}), "c.cha");
+    const Character character = readRecordFile<Character>(characterBytes({1, ""}, count, {}), "c.cha");
     EXPECT_TRUE(character.flows.empty());
-    EXPECT_EQ(writeCharacterFile(character), characterBytes({1, ""}, 0, {}));
+    EXPECT_EQ(writeRecordFile(character), characterBytes({1, ""}, 0, {}));
   }
 }
 
 TEST(Character, ACharacterFileIsReadAsItsOneCharacterWhateverFollows) {
   const ByteBuffer stored = sampleCharacterBytes(2);
   const ByteBuffer longer = ByteBuilder().bytes(stored).fill(100, 0xFF);
-  EXPECT_EQ(readCharacterFile(longer, "c.cha"), readCharacterFile(stored, "c.cha"));
+  EXPECT_EQ(readRecordFile<Character>(longer, "c.cha"), readRecordFile<Character>(stored, "c.cha"));
 }
 
 TEST(Character, ACopyAssignedSlotSharesNothingWithItsTemplate) {
   const ByteBuffer stored = sampleCharacterBytes(3);
-  const Character templateCharacter = readCharacterFile(stored, "チュートリアルフォレスト.cha");
+  const Character templateCharacter = readRecordFile<Character>(stored, "チュートリアルフォレスト.cha");
   std::vector<Character> slots(3);
   for (Character& slot : slots) {
     slot = templateCharacter;
     slot.name = "ステージ";
     slot.variantNumber = static_cast<std::int16_t>(slot.variantNumber + 5);
     slot.flows[1].conditions[0].variable = 412;
-    slot.flows[0].commands[0].payload->setText("被ダメ回数");
-    slot.flows[0].commands[1].payload->setInt32At(40, 112);
+    slot.flows[0].commands[0].payload()->setText("被ダメ回数");
+    slot.flows[0].commands[1].payload()->setInt32At(40, 112);
     slot.flows[2].text.bytes.clear();
     insertFlowCopy(slot, 0, slot.flows[2]);
     removeFlows(slot, 2, 3);
   }
-  EXPECT_EQ(writeCharacterFile(templateCharacter), stored);
+  EXPECT_EQ(writeRecordFile(templateCharacter), stored);
   EXPECT_EQ(slots[0], slots[2]);
-  slots[0].flows[0].commands[0].payload->setText("other");
+  slots[0].flows[0].commands[0].payload()->setText("other");
   EXPECT_NE(slots[0], slots[2]);
 
   Character& same = slots[1];
@@ -185,8 +186,8 @@ TEST(Character, ACopyAssignedSlotSharesNothingWithItsTemplate) {
 }
 
 TEST(Character, InsertingAFlowCopyMovesTheFlowsFromItsPositionBack) {
-  Character character = readCharacterFile(sampleCharacterBytes(3), "c.cha");
-  const Flow given = readFlowFile(flowBytes(sampleFlowParts(9)), "f.flw");
+  Character character = readRecordFile<Character>(sampleCharacterBytes(3), "c.cha");
+  const Flow given = readRecordFile<Flow>(flowBytes(sampleFlowParts(9)), "f.flw");
   insertFlowCopy(character, 3, given);  // at the end: appends
   EXPECT_EQ(flowIds(character), (std::vector<std::int32_t>{0, 1, 2, 9}));
   insertFlowCopy(character, 0, given);
@@ -205,7 +206,7 @@ TEST(Character, InsertingAFlowCopyMovesTheFlowsFromItsPositionBack) {
 TEST(Character, RemovingARangeOfFlowsMovesTheFlowsBehindItUp) {
   Character character;
   for (std::int32_t id = 0; id < 30; ++id) {
-    insertFlowCopy(character, character.flows.size(), readFlowFile(flowBytes(sampleFlowParts(id)), "f.flw"));
+    insertFlowCopy(character, character.flows.size(), readRecordFile<Flow>(flowBytes(sampleFlowParts(id)), "f.flw"));
   }
   removeFlows(character, 7, 22);
   std::vector<std::int32_t> expected = idRange(0, 7);
@@ -227,7 +228,7 @@ TEST(Character, AFileEndingEarlyIsAnInputErrorNamingTheFlowAndCommand) {
   ByteBuffer stored = sampleCharacterBytes(2);
   stored.resize(stored.size() - 10);  // inside the last command of flow 1
   try {
-    readCharacterFile(stored, "デフォルト.cha");
+    readRecordFile<Character>(stored, "デフォルト.cha");
     FAIL() << "no error";
   } catch (const InputError& error) {
     const std::string message = error.what();
@@ -235,9 +236,9 @@ TEST(Character, AFileEndingEarlyIsAnInputErrorNamingTheFlowAndCommand) {
     EXPECT_NE(message.find("フロー 1、コマンド 2"), std::string::npos) << message;
   }
   const ByteBuffer hostile = characterBytes({0x7FFFFFFF, ""}, 0, {});
-  EXPECT_THROW(readCharacterFile(hostile, "c.cha"), InputError);
+  EXPECT_THROW(readRecordFile<Character>(hostile, "c.cha"), InputError);
   const ByteBuffer manyFlows = characterBytes({1, ""}, 1000, {flowBytes(sampleFlowParts(0))});
-  EXPECT_THROW(readCharacterFile(manyFlows, "c.cha"), InputError);
+  EXPECT_THROW(readRecordFile<Character>(manyFlows, "c.cha"), InputError);
 }
 
 }  // namespace

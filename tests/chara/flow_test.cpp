@@ -6,23 +6,22 @@
 #include <string>
 
 #include "chara_fixtures.hpp"
-#include "host/console.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/recorded_notices.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::flowBytes;
-using testing::FlowParts;
-using testing::sampleFlowParts;
-
-ByteBuffer written(const Flow& flow) { return writeFlowFile(flow); }
+using fixtures::ByteBuilder;
+using fixtures::flowBytes;
+using fixtures::FlowParts;
+using fixtures::sampleFlowParts;
 
 std::string errorOf(const ByteBuffer& stored) {
   try {
-    readFlowFile(stored, "進行_次のページへ.flw");
+    readRecordFile<Flow>(stored, "進行_次のページへ.flw");
   } catch (const InputError& error) {
     return error.what();
   }
@@ -39,17 +38,17 @@ TEST(Flow, ComesBackByteForByteWithItsTextBlockAsStored) {
     parts.textCount = block.count;
     parts.textBytes = block.bytes;
     const ByteBuffer stored = flowBytes(parts);
-    const Flow flow = readFlowFile(stored, "f.flw");
+    const Flow flow = readRecordFile<Flow>(stored, "f.flw");
     EXPECT_EQ(flow.text, block);
     EXPECT_EQ(flow.conditions.size(), 2U);
     EXPECT_EQ(flow.auxRecords.size(), 1U);
     EXPECT_EQ(flow.commands.size(), 3U);
-    EXPECT_EQ(written(flow), stored);
+    EXPECT_EQ(writeRecordFile(flow), stored);
   }
 }
 
 TEST(Flow, FieldsSitAtTheirStoredOffsets) {
-  const Flow flow = readFlowFile(flowBytes(sampleFlowParts(7)), "f.flw");
+  const Flow flow = readRecordFile<Flow>(flowBytes(sampleFlowParts(7)), "f.flw");
   EXPECT_EQ(flow.wordA, 7);
   EXPECT_EQ(flow.bytesA[9], 10);
   EXPECT_EQ(flow.wordB, -11);
@@ -67,8 +66,8 @@ TEST(Flow, FieldsSitAtTheirStoredOffsets) {
   EXPECT_EQ(record.byteC, 5);
   EXPECT_EQ(record.wordB, -6);
   EXPECT_EQ(record.wordC, 7);
-  EXPECT_EQ(flow.commands[0].payload->text(), "text");
-  EXPECT_EQ(flow.commands[2].payload->int32At(40), 4);
+  EXPECT_EQ(flow.commands[0].payload()->text(), "text");
+  EXPECT_EQ(flow.commands[2].payload()->int32At(40), 4);
 }
 
 struct ListCountCase {
@@ -92,72 +91,70 @@ TEST(Flow, ListCountsOfZeroOrLessReadEmptyAndAreWrittenAsZero) {
     parts.conditionCount = c.conditionCount;
     parts.auxRecordCount = c.auxRecordCount;
     parts.commandCount = c.commandCount;
-    const Flow flow = readFlowFile(flowBytes(parts), "f.flw");
+    const Flow flow = readRecordFile<Flow>(flowBytes(parts), "f.flw");
     EXPECT_TRUE(flow.conditions.empty());
     EXPECT_TRUE(flow.auxRecords.empty());
     EXPECT_TRUE(flow.commands.empty());
-    EXPECT_EQ(written(flow), flowBytes(FlowParts{}));
+    EXPECT_EQ(writeRecordFile(flow), flowBytes(FlowParts{}));
   }
 }
 
 TEST(Flow, AFlowFileIsReadAsItsOneFlowWhateverFollows) {
   const ByteBuffer stored = flowBytes(sampleFlowParts(7));
   const ByteBuffer longer = ByteBuilder().bytes(stored).bytes("trailing bytes that are no flow");
-  EXPECT_EQ(readFlowFile(longer, "f.flw"), readFlowFile(stored, "f.flw"));
-  EXPECT_EQ(written(readFlowFile(longer, "f.flw")), stored);
+  EXPECT_EQ(readRecordFile<Flow>(longer, "f.flw"), readRecordFile<Flow>(stored, "f.flw"));
+  EXPECT_EQ(writeRecordFile(readRecordFile<Flow>(longer, "f.flw")), stored);
 }
 
 TEST(Flow, UnsupportedCommandsAreReportedAndTheFlowGoesOn) {
   FlowParts parts;
   parts.commandCount = 3;
-  parts.commands = {testing::valueCommandBytes(0, 1), ByteBuilder().i32(9).u8(9).i8(3),
-                    testing::valueCommandBytes(2, 3)};
+  parts.commands = {fixtures::valueCommandBytes(0, 1), ByteBuilder().i32(9).u8(9).i8(3),
+                    fixtures::valueCommandBytes(2, 3)};
   const ByteBuffer stored = flowBytes(parts);
-  ::testing::internal::CaptureStdout();
-  const Flow flow = readFlowFile(stored, "f.flw");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
+  fixtures::RecordedNotices readNotices;
+  const Flow flow = readRecordFile<Flow>(stored, "f.flw", readNotices.sink());
+  EXPECT_EQ(readNotices.text, "非対応のコマンド番号が指定されました。\n");
   ASSERT_EQ(flow.commands.size(), 3U);
-  EXPECT_EQ(flow.commands[2].payload->int32At(40), 3);
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(written(flow), stored);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n"));
+  EXPECT_EQ(flow.commands[2].payload()->int32At(40), 3);
+  fixtures::RecordedNotices writeNotices;
+  EXPECT_EQ(writeRecordFile(flow, writeNotices.sink()), stored);
+  EXPECT_EQ(writeNotices.text, "非対応のコマンド番号が指定されました。\n");
 }
 
 TEST(Flow, ACopySharesNothingWithItsSource) {
   const ByteBuffer stored = flowBytes(sampleFlowParts(7));
-  const Flow source = readFlowFile(stored, "f.flw");
+  const Flow source = readRecordFile<Flow>(stored, "f.flw");
 
   Flow copy = source;
   copy.text.bytes[0] = 'X';
   copy.conditions[0].variable = 999;
   copy.conditions[1].value = -1;
   copy.auxRecords[0].wordB = 5;
-  copy.commands[0].payload->setText("replaced");
-  copy.commands[1].payload->setInt32At(40, 212);
-  copy.commands[2].payload->setInt16At(0, -1);
+  copy.commands[0].payload()->setText("replaced");
+  copy.commands[1].payload()->setInt32At(40, 212);
+  copy.commands[2].payload()->setInt16At(0, -1);
   removeCommand(copy, 0);
-  EXPECT_EQ(written(source), stored);
+  EXPECT_EQ(writeRecordFile(source), stored);
 
   Flow assigned;
   assigned = source;
-  assigned.commands[0].payload->setText("again");
+  assigned.commands[0].payload()->setText("again");
   assigned.conditions.clear();
-  EXPECT_EQ(written(source), stored);
+  EXPECT_EQ(writeRecordFile(source), stored);
 
   Flow& same = assigned;
   assigned = same;
-  EXPECT_EQ(assigned.commands[0].payload->text(), "again");
+  EXPECT_EQ(assigned.commands[0].payload()->text(), "again");
 }
 
 TEST(Flow, RemovingACommandMovesTheOnesBehindItUp) {
   FlowParts parts;
   parts.commandCount = 5;
   for (std::int32_t index = 0; index < 5; ++index) {
-    parts.commands.push_back(testing::valueCommandBytes(index, index * 10));
+    parts.commands.push_back(fixtures::valueCommandBytes(index, index * 10));
   }
-  Flow flow = readFlowFile(flowBytes(parts), "f.flw");
+  Flow flow = readRecordFile<Flow>(flowBytes(parts), "f.flw");
   const auto heads = [&flow] {
     std::vector<std::int32_t> values;
     for (const Command& command : flow.commands) {
@@ -171,7 +168,7 @@ TEST(Flow, RemovingACommandMovesTheOnesBehindItUp) {
   EXPECT_EQ(heads(), (std::vector<std::int32_t>{1, 2, 3}));
   removeCommand(flow, 1);
   EXPECT_EQ(heads(), (std::vector<std::int32_t>{1, 3}));
-  EXPECT_EQ(flow.commands[1].payload->int32At(40), 30);
+  EXPECT_EQ(flow.commands[1].payload()->int32At(40), 30);
   EXPECT_THROW(removeCommand(flow, 2), std::out_of_range);
   EXPECT_EQ(flow.commands.size(), 2U);
 }
@@ -189,7 +186,7 @@ TEST(Flow, AFileEndingEarlyOrACountTooLargeIsAnInputErrorNamingTheRecord) {
   ByteBuffer cutInCondition = flowBytes(parts);
   cutInCondition.resize(18 + 4 + 6 + 4 + 42 + 20);
   try {
-    readFlowFile(cutInCondition, "f.flw");
+    readRecordFile<Flow>(cutInCondition, "f.flw");
     FAIL() << "no error";
   } catch (const InputError& error) {
     EXPECT_EQ(error.offset(), 18U + 4U + 6U + 4U);

@@ -10,7 +10,7 @@
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
+using fixtures::ByteBuilder;
 
 TEST(ByteReader, ReadsLittleEndianSignedValuesWrittenByTheWriter) {
   ByteWriter writer;
@@ -24,9 +24,10 @@ TEST(ByteReader, ReadsLittleEndianSignedValuesWrittenByTheWriter) {
   const ByteBuffer expected = ByteBuilder()
                                   .bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x78, 0x56, 0x34, 0x12})
                                   .bytes({0x00, 0x80, 0x34, 0x12, 0xFF, 0xFF});
-  ASSERT_EQ(writer.bytes(), expected);
+  const ByteBuffer written = writer.take();
+  ASSERT_EQ(written, expected);
 
-  ByteReader reader(writer.bytes(), "f.bin");
+  ByteReader reader(written, "f.bin");
   EXPECT_EQ(reader.readInt32(), -2);
   EXPECT_EQ(reader.readInt32(), INT32_MIN);
   EXPECT_EQ(reader.readInt32(), 0x12345678);

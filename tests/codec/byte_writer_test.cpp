@@ -20,7 +20,7 @@ void writeSample(ByteWriter& writer) {
 TEST(ByteWriter, ASinkReceivesEveryByteInOrderAChunkAtATime) {
   ByteWriter memory;
   writeSample(memory);
-  const ByteBuffer& expected = memory.bytes();
+  const ByteBuffer expected = memory.take();
   ASSERT_EQ(expected.size(), 21U);
 
   for (const std::size_t chunkSize :
@@ -30,16 +30,15 @@ TEST(ByteWriter, ASinkReceivesEveryByteInOrderAChunkAtATime) {
     ByteWriter writer([&chunks](ByteSpan chunk) { chunks.emplace_back(chunk.begin(), chunk.end()); }, chunkSize);
     writeSample(writer);
     EXPECT_EQ(writer.size(), expected.size());
-    // What is still held is what the sink has not had.
+    // What is still held, less than a chunk, is what the sink has not had.
     std::size_t passedOn = 0;
     for (const ByteBuffer& chunk : chunks) {
       EXPECT_GE(chunk.size(), chunkSize);
       passedOn += chunk.size();
     }
-    EXPECT_EQ(passedOn + writer.bytes().size(), expected.size());
+    EXPECT_LT(expected.size() - passedOn, chunkSize);
 
     writer.flush();
-    EXPECT_TRUE(writer.bytes().empty());
     EXPECT_EQ(writer.size(), expected.size());
     ByteBuffer joined;
     for (const ByteBuffer& chunk : chunks) {
@@ -57,8 +56,8 @@ TEST(ByteWriter, FlushWithoutASinkKeepsTheBytes) {
   ByteWriter writer;
   writeSample(writer);
   writer.flush();
-  EXPECT_EQ(writer.bytes().size(), 21U);
   EXPECT_EQ(writer.size(), 21U);
+  EXPECT_EQ(writer.take().size(), 21U);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
+using fixtures::ByteBuilder;
 
 struct CountedCase {
   const char* name;
@@ -35,7 +35,7 @@ TEST(CountedString, TextKeepsBytesBeforeTheFirstZeroAndRecomputesTheCount) {
     EXPECT_TRUE(reader.atEnd());
     ByteWriter writer;
     writeCountedText(writer, c.text);
-    EXPECT_EQ(writer.bytes(), c.textWritten);
+    EXPECT_EQ(writer.take(), c.textWritten);
   }
 }
 
@@ -53,7 +53,7 @@ TEST(CountedString, BlockKeepsCountAndBytesExactly) {
     EXPECT_TRUE(reader.atEnd());
     ByteWriter writer;
     writeCountedBlock(writer, block);
-    EXPECT_EQ(writer.bytes(), stored);
+    EXPECT_EQ(writer.take(), stored);
   }
 }
 

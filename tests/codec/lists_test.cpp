@@ -2,25 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
+using fixtures::ByteBuilder;
 
-const auto visitValue = [](auto& io, auto& value, std::size_t) { io.field(value); };
+// One list of each rule, as a record lists them.
+struct ResizedValues {
+  std::vector<std::int32_t> values;
+  friend bool operator==(const ResizedValues&, const ResizedValues&) = default;
+};
+struct HeldValues {
+  HeldList<std::int32_t> values;
+};
+// Elements that take more than their fewest bytes.
+struct Named {
+  std::string name;
+};
+struct NamedList {
+  std::vector<Named> names;
+};
+template <class Io, RecordOf<Named> R>
+void describe(Io& io, R& record) {
+  io.text("name", record.name);
+}
+template <class Io, RecordOf<NamedList> R>
+void describe(Io& io, R& record) {
+  io.list("names", "値", record.names);
+}
+template <class Io, RecordOf<ResizedValues> R>
+void describe(Io& io, R& record) {
+  io.list("values", "値", record.values);
+}
+template <class Io, RecordOf<HeldValues> R>
+void describe(Io& io, R& record) {
+  io.list("values", "値", record.values);
+}
 
 TEST(Lists, ResizedListWritesItsSizeSoANegativeCountComesBackAsZero) {
   const ByteBuffer stored = ByteBuilder().i32(-4);
   ByteReader reader(stored, "f");
-  std::vector<std::int32_t> list{1, 2};
-  resizedList(reader, list, 4, "値", visitValue);
-  EXPECT_TRUE(list.empty());
-  ByteWriter writer;
-  resizedList(writer, list, 4, "値", visitValue);
-  EXPECT_EQ(writer.bytes(), ByteBuilder().i32(0).buffer());
+  ResizedValues list{{1, 2}};
+  readRecord(reader, list);
+  EXPECT_TRUE(list.values.empty());
+  EXPECT_EQ(writeRecordFile(list), ByteBuilder().i32(0).buffer());
 }
 
 TEST(Lists, HeldListKeepsItsCountAsRead) {
@@ -30,30 +63,23 @@ TEST(Lists, HeldListKeepsItsCountAsRead) {
     for (int i = 0; i < count; ++i) {
       stored.i32(i * 10);
     }
-    ByteReader reader(stored.buffer(), "f");
-    HeldList<std::int32_t> list;
-    heldList(reader, list, 4, "値", visitValue);
-    EXPECT_EQ(list.count, count);
-    EXPECT_EQ(list.elements.size(), static_cast<std::size_t>(std::max(count, 0)));
-    ByteWriter writer;
-    heldList(writer, list, 4, "値", visitValue);
-    EXPECT_EQ(writer.bytes(), stored.buffer());
+    const auto list = readRecordFile<HeldValues>(stored.buffer(), "f");
+    EXPECT_EQ(list.values.count, count);
+    EXPECT_EQ(list.values.elements.size(), static_cast<std::size_t>(std::max(count, 0)));
+    EXPECT_EQ(writeRecordFile(list), stored.buffer());
   }
 }
 
 TEST(Lists, ElementsThatTheFileCannotHoldAreRefusedWithTheElementNamed) {
-  const ByteBuffer stored = ByteBuilder().i32(2).i32(5).i16(1);
-  ByteReader reader(stored, "f");
-  std::vector<std::int32_t> list;
+  const ByteBuffer stored = ByteBuilder().i32(2).text("a").i32(5).bytes("bc");
   try {
-    resizedList(reader, list, 2, "値", visitValue);
+    (void)readRecordFile<NamedList>(stored, "f");
     FAIL();
   } catch (const InputError& error) {
     EXPECT_NE(std::string(error.what()).find("値 1"), std::string::npos) << error.what();
   }
-  const ByteBuffer hostileBytes = ByteBuilder().i32(0x7FFFFFFF).i32(0);
-  ByteReader hostile(hostileBytes, "f");
-  EXPECT_THROW(resizedList(hostile, list, 4, "値", visitValue), InputError);
+  const ByteBuffer hostile = ByteBuilder().i32(0x7FFFFFFF).i32(0);
+  EXPECT_THROW((void)readRecordFile<ResizedValues>(hostile, "f"), InputError);
 }
 
 }  // namespace

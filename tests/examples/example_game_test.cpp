@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "codec/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "stageinfo/stage_info.hpp"
 #include "support/temporary_folder.hpp"
@@ -13,8 +14,8 @@
 namespace stagegen {
 namespace {
 
-using testing::runProgram;
-using testing::TemporaryFolder;
+using fixtures::runProgram;
+using fixtures::TemporaryFolder;
 
 constexpr std::string_view placeholderName = "\x89\xBC";  // "仮"
 
@@ -44,7 +45,7 @@ class ExampleGame : public ::testing::Test {
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
     const std::string name(palette_files::resultStage(variant));
-    return readStageFile(folder.read(name), name);
+    return readRecordFile<Stage>(folder.read(name), name);
   }
 
   TemporaryFolder folder;
@@ -65,7 +66,7 @@ void expectPalette(const Stage& result, PaletteVariant variant) {
     for (const auto& row : worlds[world]) {
       const Character& character = characters[slot];
       EXPECT_EQ(character.name, variant == PaletteVariant::Normal ? row.normalName : row.hardName) << "slot " << slot;
-      EXPECT_EQ(character.flows[0].commands[1].payload->int32At(88), row.stageNumber + 100) << "slot " << slot;
+      EXPECT_EQ(character.flows[0].commands[1].payload()->int32At(88), row.stageNumber + 100) << "slot " << slot;
       EXPECT_EQ(character.flows[13].conditions[0].variable, row.stageNumber + 400);
       ++slot;
     }
@@ -98,7 +99,7 @@ void expectPalette(const Stage& result, PaletteVariant variant) {
   for (std::size_t world = 0; world < worldCount; ++world, ++position) {
     EXPECT_EQ(flows[position].wordA, example::firstPageFlow().wordA);
     EXPECT_EQ(flows[position].conditions[1].value, static_cast<std::int32_t>(world + 1));
-    EXPECT_EQ(flows[position].commands[5].payload->int16At(126), static_cast<std::int16_t>(firstSlots[world]));
+    EXPECT_EQ(flows[position].commands[5].payload()->int16At(126), static_cast<std::int16_t>(firstSlots[world]));
   }
   expectTemplateFlow(22);
   expectTemplateFlow(23);
@@ -133,7 +134,7 @@ TEST_F(ExampleGame, WorldmapgenAddsOneEventPerStageAndMode) {
   const auto result = runProgram(WORLDMAPGEN_PATH, folder.path());
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const std::string name(resultWorldMapFileName);
-  const WorldMap map = readWorldMapFile(folder.read(name), name);
+  const WorldMap map = readRecordFile<WorldMap>(folder.read(name), name);
   const WorldMap templateMap = example::templateWorldMap();
 
   std::vector<std::pair<std::int32_t, std::string>> expected;  // stage number and name, per mode
@@ -162,7 +163,7 @@ TEST_F(ExampleGame, EveryExampleFileIsReadByTheProjectsOwnReaders) {
   }
   const auto entries = folder.entries();
   EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), names);
-  EXPECT_EQ(readStageFile(folder.read(palette_files::templateStage), "stage"), example::templateStage());
+  EXPECT_EQ(readRecordFile<Stage>(folder.read(palette_files::templateStage), "stage"), example::templateStage());
 }
 
 }  // namespace

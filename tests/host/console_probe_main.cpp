@@ -1,16 +1,16 @@
 // A stand-in for a tool, run by the console tests: in its current folder it
 // writes "結果.dat", prints a fixed message on standard output and ends with
 // an input error, reported on standard error.
+#include "codec/input_error.hpp"
 #include "host/console.hpp"
 #include "host/host_file.hpp"
 #include "host/run_tool.hpp"
-#include "codec/input_error.hpp"
 
 int main() {
   using namespace stagegen;
   return runTool([] {
     const Byte result[] = {'o', 'k'};
-    replaceFileAtomically(hostPath("結果.dat"), result);
+    replaceFileAtomically(hostPath("結果.dat"), [&result](const ByteSink& write) { write(result); });
     writeConsole(ConsoleStream::standardOutput, "非対応のコマンド番号が指定されました。\n");
     throw InputError::atLine("ステージ情報.csv", 12, 5, "数値ではありません");
   });

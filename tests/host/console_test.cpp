@@ -8,9 +8,9 @@
 namespace stagegen {
 namespace {
 
-using testing::bytesOf;
-using testing::runProgram;
-using testing::TemporaryFolder;
+using fixtures::bytesOf;
+using fixtures::runProgram;
+using fixtures::TemporaryFolder;
 
 // What a redirected stream receives. On Windows: code page 932 bytes, and the
 // C runtime's text mode ends each line with CR LF, as in every Windows console

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -23,8 +24,12 @@
 namespace stagegen {
 namespace {
 
-using testing::bytesOf;
-using testing::TemporaryFolder;
+using fixtures::bytesOf;
+using fixtures::TemporaryFolder;
+
+void replaceWith(const std::filesystem::path& path, ByteSpan contents) {
+  replaceFileAtomically(path, [contents](const ByteSink& write) { write(contents); });
+}
 
 unsigned long currentProcessId() {
 #ifdef _WIN32
@@ -53,7 +58,7 @@ TEST(HostFile, HostNamesAreTheUtf16NamesOnWindowsAndTheUtf8BytesElsewhere) {
 
 TEST(HostFile, JapaneseNamesAreReadAndWritten) {
   const TemporaryFolder folder;
-  replaceFileAtomically(folder.pathOf("WorldMap(生成結果).dat"), bytesOf("abc"));
+  replaceWith(folder.pathOf("WorldMap(生成結果).dat"), bytesOf("abc"));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"WorldMap(生成結果).dat"});
   EXPECT_EQ(readInputFile(folder.pathOf("WorldMap(生成結果).dat")), bytesOf("abc"));
   EXPECT_EQ(displayName(folder.pathOf("ステージ情報.csv")), "ステージ情報.csv");
@@ -78,9 +83,9 @@ TEST(HostFile, MissingOrFolderInputIsAnErrorNamingTheFile) {
 TEST(HostFile, ReplaceOverwritesAWholeEarlierResult) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("a much longer earlier result"));
-  replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+  replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
   EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
-  replaceFileAtomically(folder.pathOf("結果.dat"), {});
+  replaceWith(folder.pathOf("結果.dat"), {});
   EXPECT_TRUE(folder.read("結果.dat").empty());
   EXPECT_EQ(folder.entries().size(), 1U);
 }
@@ -89,18 +94,18 @@ TEST(HostFile, ReplaceFailureLeavesNoTemporaryFileBehind) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.pathOf("結果.dat"));
   try {
-    replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("x"));
+    replaceWith(folder.pathOf("結果.dat"), bytesOf("x"));
     FAIL();
   } catch (const ToolError& error) {
     EXPECT_EQ(error.status(), ExitStatus::cannotWrite);
     EXPECT_EQ(std::string(error.what()).rfind("結果.dat: ", 0), 0U) << error.what();
   }
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
-  EXPECT_THROW(replaceFileAtomically(folder.pathOf("ないフォルダー/結果.dat"), bytesOf("x")), ToolError);
+  EXPECT_THROW(replaceWith(folder.pathOf("ないフォルダー/結果.dat"), bytesOf("x")), ToolError);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
 }
 
-TEST(HostFile, ReplaceFromAWriterWritesEverythingItWrites) {
+TEST(HostFile, ReplaceWritesEveryChunkPassedOn) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("earlier"));
   // More than the chunks the writer passes on to the file at a time.
@@ -108,31 +113,31 @@ TEST(HostFile, ReplaceFromAWriterWritesEverythingItWrites) {
   for (std::size_t index = 0; index < contents.size(); ++index) {
     contents[index] = static_cast<Byte>(index * 7 + index / 251);
   }
-  replaceFileFromWriter(folder.pathOf("結果.dat"), [&contents](ByteWriter& writer) {
-    writer.writeBytes(ByteSpan(contents).first(10));
-    for (std::size_t index = 10; index < contents.size(); ++index) {
-      writer.writeUint8(contents[index]);
+  replaceFileAtomically(folder.pathOf("結果.dat"), [&contents](const ByteSink& write) {
+    write(ByteSpan(contents).first(10));
+    for (std::size_t index = 10; index < contents.size(); index += 999) {
+      write(ByteSpan(contents).subspan(index, std::min<std::size_t>(999, contents.size() - index)));
     }
   });
   EXPECT_EQ(folder.read("結果.dat"), contents);
-  replaceFileFromWriter(folder.pathOf("結果.dat"), [](ByteWriter&) {});
+  replaceFileAtomically(folder.pathOf("結果.dat"), [](const ByteSink&) {});
   EXPECT_TRUE(folder.read("結果.dat").empty());
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
 }
 
-TEST(HostFile, ReplaceFromAWriterThatFailsLeavesTheEarlierResult) {
+TEST(HostFile, AReplaceWhoseWritingFailsLeavesTheEarlierResult) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("earlier"));
-  const auto failAfterAChunk = [](ByteWriter& writer) {
-    writer.writeBytes(ByteBuffer(1 << 20, 0x41));
+  const auto failAfterAChunk = [](const ByteSink& write) {
+    write(ByteBuffer(1 << 20, 0x41));
     throw std::logic_error("a record built wrongly");
   };
-  EXPECT_THROW(replaceFileFromWriter(folder.pathOf("結果.dat"), failAfterAChunk), std::logic_error);
+  EXPECT_THROW(replaceFileAtomically(folder.pathOf("結果.dat"), failAfterAChunk), std::logic_error);
   EXPECT_EQ(folder.read("結果.dat"), bytesOf("earlier"));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
 
   std::filesystem::create_directory(folder.pathOf("フォルダー.dat"));
-  EXPECT_THROW(replaceFileFromWriter(folder.pathOf("フォルダー.dat"), [](ByteWriter&) {}), ToolError);
+  EXPECT_THROW(replaceFileAtomically(folder.pathOf("フォルダー.dat"), [](const ByteSink&) {}), ToolError);
 }
 
 TEST(HostFile, ReplaceNeverOverwritesAFileThatBearsATemporaryName) {
@@ -141,7 +146,7 @@ TEST(HostFile, ReplaceNeverOverwritesAFileThatBearsATemporaryName) {
   const std::string prefix = "結果.dat." + std::to_string(currentProcessId());
   folder.write(prefix + "-0.tmp", bytesOf("someone else's"));
   folder.write(prefix + "-1.tmp", bytesOf("another one"));
-  replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+  replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
   EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
   EXPECT_EQ(folder.read(prefix + "-0.tmp"), bytesOf("someone else's"));
   EXPECT_EQ(folder.read(prefix + "-1.tmp"), bytesOf("another one"));
@@ -197,7 +202,7 @@ TEST(HostFileOnWindows, ReplaceWaitsOutABriefLockOfTheResult) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     scanner.close();
   });
-  replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+  replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
   EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
   EXPECT_EQ(folder.entries().size(), 1U);
 }
@@ -207,7 +212,7 @@ TEST(HostFileOnWindows, ResultThatStaysLockedOrIsReadOnlyIsReportedAndKept) {
   folder.write("結果.dat", bytesOf("old"));
   const auto expectRefusal = [&folder](const char* reason) {
     try {
-      replaceFileAtomically(folder.pathOf("結果.dat"), bytesOf("new"));
+      replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
       ADD_FAILURE() << reason;
     } catch (const ToolError& error) {
       EXPECT_EQ(error.status(), ExitStatus::cannotWrite);

@@ -11,11 +11,11 @@
 namespace stagegen {
 namespace {
 
-using testing::exampleTemplates;
-using testing::fourStagesEach;
-using testing::stageWithMarkedSlots;
-using testing::tableOf;
-using testing::WorldSizes;
+using fixtures::exampleTemplates;
+using fixtures::fourStagesEach;
+using fixtures::stageWithMarkedSlots;
+using fixtures::tableOf;
+using fixtures::WorldSizes;
 
 // Slots of the worlds' first stages, apart from where placement would put
 // them, so that every slot number written is seen to come from here.
@@ -88,7 +88,7 @@ class ExpectedFlows {
   Flow kept(std::size_t index) const {
     Flow flow = r_.templateFlow(index);
     if (index == 2) {
-      flow.commands[13].payload->setText(grandTotalText(r_.table));
+      flow.commands[13].payload()->setText(grandTotalText(r_.table));
     }
     return flow;
   }
@@ -100,14 +100,14 @@ class ExpectedFlows {
 
   static void setTexts(Flow& flow, std::size_t firstCommand, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      flow.commands[firstCommand + i].payload->setText(texts[i]);
+      flow.commands[firstCommand + i].payload()->setText(texts[i]);
     }
   }
 
   static void setSlots(Flow& flow, std::size_t firstCommand, std::size_t world, std::size_t firstStage,
                        std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      flow.commands[firstCommand + i].payload->setInt16At(
+      flow.commands[firstCommand + i].payload()->setInt16At(
           126, static_cast<std::int16_t>(someFirstSlots[world] + static_cast<std::int32_t>(firstStage + i)));
     }
   }
@@ -173,7 +173,7 @@ TEST(PageFlows, PageTurnsKeepOnlyTheSlotCommandsOfTheirStages) {
     return marks;
   };
   const auto slotOf = [](const Flow& flow, std::size_t command) {
-    return flow.commands[command].payload->int16At(126);
+    return flow.commands[command].payload()->int16At(126);
   };
   using Marks = std::vector<std::int32_t>;
 

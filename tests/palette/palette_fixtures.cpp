@@ -2,7 +2,7 @@
 
 #include "example_game.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 std::string stageName(std::size_t world, std::size_t index) {
   return "W" + std::to_string(world) + "S" + std::to_string(index);
@@ -50,4 +50,4 @@ Stage stageWithMarkedSlots() {
   return stage;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

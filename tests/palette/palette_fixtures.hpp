@@ -9,7 +9,7 @@
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/stage_info.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // The palette generator's fixtures: the example game's templates, varied per
 // test.
@@ -36,4 +36,4 @@ PaletteTemplates exampleTemplates();
 Stage stageWithMarkedSlots();
 std::string markedSlotName(std::size_t slot);
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/record_file.hpp"
 #include "example_game.hpp"
 #include "palette_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
@@ -21,12 +22,13 @@ namespace stagegen {
 namespace {
 
 using example::ExampleStageRow;
-using testing::bytesOf;
-using testing::markedSlotName;
-using testing::ProgramResult;
-using testing::runProgram;
-using testing::stageWithMarkedSlots;
-using testing::TemporaryFolder;
+using fixtures::bytesOf;
+using fixtures::markedSlotName;
+using fixtures::ProgramResult;
+using fixtures::redirectedOutputOf;
+using fixtures::runProgram;
+using fixtures::stageWithMarkedSlots;
+using fixtures::TemporaryFolder;
 
 // The files, spelled out here as the game's folder names them.
 const std::string templateStageFile = "Quilldor-1(生成用).stg4_1010";
@@ -53,12 +55,12 @@ void writeCompleteInputs(const TemporaryFolder& folder,
   for (const example::ExampleFile& file : example::exampleGameFiles()) {
     folder.write(file.name, file.contents);
   }
-  folder.write(templateStageFile, writeStageFile(stageWithMarkedSlots()));
+  folder.write(templateStageFile, writeRecordFile(stageWithMarkedSlots()));
   folder.write(stageTableFile, bytesOf(example::stageInfoCsv(rows)));
 }
 
 Stage readStageIn(const TemporaryFolder& folder, std::string_view name) {
-  return readStageFile(folder.read(name), std::string(name));
+  return readRecordFile<Stage>(folder.read(name), std::string(name));
 }
 
 // Expects one message line on standard error that starts with `start`. A
@@ -104,6 +106,27 @@ TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
   }
 }
 
+TEST(Palettegen, NumbersWithoutALayoutAreReportedOnStandardOutputOnReadingAndOnWriting) {
+  Stage stage = stageWithMarkedSlots();
+  stage.palette.characters.elements[0].flows.resize(1);
+  stage.palette.characters.elements[0].flows[0].commands.emplace_back(Command::Number{3});
+  stage.palette.items.elements.resize(1);
+  stage.palette.items.count = 1;
+  stage.palette.items.elements[0].effects = {1, {ItemEffect(1)}};
+  const std::string command = redirectedOutputOf("非対応のコマンド番号が指定されました。\n");
+  const std::string effect = redirectedOutputOf("非対応のアイテム効果番号が指定されました。\n");
+  for (const Tool& tool : tools) {
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder);
+    folder.write(templateStageFile, writeRecordFile(stage));
+    const ProgramResult run = runProgram(tool.program, folder.path());
+    ASSERT_EQ(run.exitStatus, 0) << tool.name << ": " << run.standardError;
+    // The palette's characters come before its items, in reading and in writing.
+    EXPECT_EQ(run.standardOutput, command + effect + command + effect) << tool.name;
+    EXPECT_EQ(run.standardError, "") << tool.name;
+  }
+}
+
 TEST(Palettegen, ARunReplacesAnEarlierResultWithTheSameBytes) {
   for (const Tool& tool : tools) {
     const TemporaryFolder folder;
@@ -124,7 +147,7 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
     writeCompleteInputs(folder);
     ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
     const ByteBuffer resultBytes = folder.read(resultOf(tool));
-    const Stage result = readStageFile(resultBytes, resultOf(tool));
+    const Stage result = readRecordFile<Stage>(resultBytes, resultOf(tool));
     Stage patched = readStageIn(folder, templateStageFile);
     const Stage original = patched;
 
@@ -136,7 +159,7 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
       EXPECT_NE(generated[slot].name, markedSlotName(slot)) << tool.name << ": slot " << slot << " not replaced";
       characters[slot] = generated[slot];
     }
-    EXPECT_EQ(writeStageFile(patched), resultBytes) << tool.name;
+    EXPECT_EQ(writeRecordFile(patched), resultBytes) << tool.name;
     for (std::size_t slot = 0; slot < characters.size(); ++slot) {
       if (slot != 1 && (slot < 32 || slot >= 216)) {
         EXPECT_EQ(generated[slot], original.palette.characters.elements[slot]) << tool.name << ": slot " << slot;
@@ -169,10 +192,10 @@ TEST(Palettegen, TheRoadOfOneStage) {
   const Character& character = result.palette.characters.elements[50];
   EXPECT_EQ(character.name, row.normalName);
   const auto& placement = character.flows[0].commands;
-  EXPECT_EQ(placement[0].payload->int16At(38), 7);
-  EXPECT_EQ(placement[0].payload->int16At(42), 0);
-  EXPECT_EQ(placement[1].payload->int32At(88), 112);
-  EXPECT_EQ(placement[18].payload->int32At(72), 4);
+  EXPECT_EQ(placement[0].payload()->int16At(38), 7);
+  EXPECT_EQ(placement[0].payload()->int16At(42), 0);
+  EXPECT_EQ(placement[1].payload()->int32At(88), 112);
+  EXPECT_EQ(placement[18].payload()->int32At(72), 4);
   EXPECT_EQ(character.flows[13].conditions[0].variable, 412);
   EXPECT_EQ(character.flows[13].conditions[1].variable, 612);
   EXPECT_EQ(character.flows[15].conditions[0].variable, 412);
@@ -185,11 +208,11 @@ TEST(Palettegen, TheRoadOfOneStage) {
                             "\r\n\r\n\x81@\x81@\x81@\x81@\x81@\x94\xED\x83_\x83\x81\x89\xF1\x90\x94:#C412"
                             "_2z.\x89\xF1\x81@\x81@g\x81\x46#C612_4z.\x95\x62\r\n\r\n\r\n";
   // Behind the entries of stages 10 and 11, whose names take 8 bytes each.
-  EXPECT_EQ(firstPage.commands[0].payload->text().substr(2 * (8 + 60), entry.size()), entry);
-  const std::string_view marks = firstPage.commands[1].payload->text();
+  EXPECT_EQ(firstPage.commands[0].payload()->text().substr(2 * (8 + 60), entry.size()), entry);
+  const std::string_view marks = firstPage.commands[1].payload()->text();
   EXPECT_EQ(marks.substr(2 * 17, 17), "\r\n\r\no:#S812\r\n\r\n\r\n");
-  EXPECT_EQ(firstPage.commands[4].payload->text().substr(2 + 1 + 7 + 3), "_2z./" + std::to_string(worldTotal));
-  EXPECT_EQ(firstPage.commands[7].payload->int16At(126), 50);
+  EXPECT_EQ(firstPage.commands[4].payload()->text().substr(2 + 1 + 7 + 3), "_2z./" + std::to_string(worldTotal));
+  EXPECT_EQ(firstPage.commands[7].payload()->int16At(126), 50);
 }
 
 ByteBuffer truncated(ByteBuffer bytes) {
@@ -198,13 +221,12 @@ ByteBuffer truncated(ByteBuffer bytes) {
 }
 
 // Changes one record file of the folder.
-template <class Record, class Read, class Write>
-std::function<void(const TemporaryFolder&)> editRecord(std::string_view name, Read read, Write write,
-                                                       std::function<void(Record&)> edit) {
+template <class Record>
+std::function<void(const TemporaryFolder&)> editRecord(std::string_view name, std::function<void(Record&)> edit) {
   return [=](const TemporaryFolder& folder) {
-    Record record = read(folder.read(name), std::string(name));
+    Record record = readRecordFile<Record>(folder.read(name), std::string(name));
     edit(record);
-    folder.write(name, write(record));
+    folder.write(name, writeRecordFile(record));
   };
 }
 
@@ -229,11 +251,9 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
        [=](const TemporaryFolder& f) { f.write(firstPageFile, truncated(f.read(firstPageFile))); }, 65,
        firstPageFile + ": "},
       {"page controller without flow 102",
-       editRecord<Stage>(stageFile, readStageFile, writeStageFile,
-                         [](Stage& s) { s.palette.characters.elements[1].flows.resize(102); }),
-       65, stageFile + ": "},
-      {"first page without command 9",
-       editRecord<Flow>(firstPageFile, readFlowFile, writeFlowFile, [](Flow& flow) { flow.commands.resize(9); }), 65,
+       editRecord<Stage>(stageFile, [](Stage& s) { s.palette.characters.elements[1].flows.resize(102); }), 65,
+       stageFile + ": "},
+      {"first page without command 9", editRecord<Flow>(firstPageFile, [](Flow& flow) { flow.commands.resize(9); }), 65,
        firstPageFile + ": "},
       {"world with three stages",
        [=](const TemporaryFolder& f) {

@@ -11,11 +11,11 @@
 namespace stagegen {
 namespace {
 
-using testing::exampleTemplates;
-using testing::stageName;
-using testing::stageWithMarkedSlots;
-using testing::tableOf;
-using testing::WorldSizes;
+using fixtures::exampleTemplates;
+using fixtures::stageName;
+using fixtures::stageWithMarkedSlots;
+using fixtures::tableOf;
+using fixtures::WorldSizes;
 
 // What each slot holds after placement, in words: "unchanged", "default" or
 // the name of the stage whose character it is.
@@ -193,10 +193,10 @@ TEST(StageCharacters, StampsTheStagesNameAndNumbersIntoItsCopyOnly) {
     expected.name = c.stage.name;
     expected.variantNumber = c.variant;
     auto& placement = expected.flows[0].commands;
-    placement[0].payload->setInt16At(38, c.column);
-    placement[0].payload->setInt16At(42, c.row);
-    placement[1].payload->setInt32At(88, c.shownNumber);
-    placement[18].payload->setInt32At(72, c.countSum);
+    placement[0].payload()->setInt16At(38, c.column);
+    placement[0].payload()->setInt16At(42, c.row);
+    placement[1].payload()->setInt32At(88, c.shownNumber);
+    placement[18].payload()->setInt32At(72, c.countSum);
     expected.flows[13].conditions[0].variable = c.hitsVariable;
     expected.flows[13].conditions[1].variable = c.timeVariable;
     expected.flows[15].conditions[0].variable = c.hitsVariable;

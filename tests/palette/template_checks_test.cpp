@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "host/tool_error.hpp"
 #include "example_game.hpp"
+#include "host/tool_error.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
 #include "palette_fixtures.hpp"
@@ -15,9 +15,9 @@
 namespace stagegen {
 namespace {
 
-using testing::exampleTemplates;
-using testing::fourStagesEach;
-using testing::tableOf;
+using fixtures::exampleTemplates;
+using fixtures::fourStagesEach;
+using fixtures::tableOf;
 
 struct Inputs {
   Stage stage = example::templateStage();
@@ -30,14 +30,7 @@ struct Inputs {
 };
 
 // A command of `number` with a fresh payload if the number has a layout.
-Command commandOf(int number) {
-  Command command;
-  command.commandNumber = static_cast<std::int8_t>(number);
-  if (payloadImageSize(number)) {
-    command.payload.emplace(number);
-  }
-  return command;
-}
+Command commandOf(int number) { return Command(static_cast<Command::Number>(number)); }
 
 // The least that generation addresses: every count at its minimum and the
 // payloads written into as short as the values allow.

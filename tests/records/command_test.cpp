@@ -5,19 +5,20 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/console.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "expected_payload_layouts.hpp"
 #include "support/byte_builder.hpp"
+#include "support/recorded_notices.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::documentedLayouts;
+using fixtures::ByteBuilder;
+using fixtures::expectedPayloadLayouts;
+using fixtures::RecordedNotices;
 
-// As the test captures it from standard output.
-const std::string unsupportedMessage = redirectedConsoleBytes("非対応のコマンド番号が指定されました。\n");
+const std::string unsupportedMessage = "非対応のコマンド番号が指定されました。\n";
 
 // `count` bytes that differ from their neighbours, so that a byte read into
 // the wrong place shows.
@@ -38,9 +39,10 @@ struct ReadResult {
 
 ReadResult readCapturingOutput(const ByteBuffer& stored) {
   ByteReader reader(stored, "command.flw");
-  ::testing::internal::CaptureStdout();
-  Command command = readCommand(reader);
-  return {std::move(command), reader.offset(), ::testing::internal::GetCapturedStdout()};
+  RecordedNotices notices;
+  Command command;
+  readRecord(reader, command, notices.sink());
+  return {std::move(command), reader.offset(), notices.text};
 }
 
 struct WriteResult {
@@ -49,15 +51,14 @@ struct WriteResult {
 };
 
 WriteResult writeCapturingOutput(const Command& command) {
-  ByteWriter writer;
-  ::testing::internal::CaptureStdout();
-  writeCommand(writer, command);
-  return {writer.take(), ::testing::internal::GetCapturedStdout()};
+  RecordedNotices notices;
+  ByteBuffer bytes = writeRecordFile(command, notices.sink());
+  return {std::move(bytes), notices.text};
 }
 
 TEST(Command, EverySupportedNumberComesBackByteForByte) {
-  for (const auto& documented : documentedLayouts()) {
-    for (const int number : documented.numbers) {
+  for (const auto& expected : expectedPayloadLayouts()) {
+    for (const int number : expected.numbers) {
       SCOPED_TRACE(number);
       ByteBuilder stored = header(number);
       if (number == 17) {
@@ -67,16 +68,16 @@ TEST(Command, EverySupportedNumberComesBackByteForByte) {
         pattern(stored, 14, 1).text("message");
         pattern(stored, 104, 2);
       } else {
-        pattern(stored, documented.storedSize, static_cast<unsigned>(number));
+        pattern(stored, expected.storedSize, static_cast<unsigned>(number));
       }
       const ReadResult read = readCapturingOutput(stored);
       EXPECT_EQ(read.consumed, stored.size());
       EXPECT_EQ(read.output, "");
       EXPECT_EQ(read.command.headValue, -123456);
       EXPECT_EQ(read.command.headByte, 0xC3);
-      EXPECT_EQ(read.command.commandNumber, number);
-      ASSERT_TRUE(read.command.payload.has_value());
-      EXPECT_EQ(read.command.payload->layoutNumber(), documented.numbers.front());
+      EXPECT_EQ(read.command.number(), number);
+      ASSERT_NE(read.command.payload(), nullptr);
+      EXPECT_EQ(read.command.payload()->layoutNumber(), expected.numbers.front());
 
       const WriteResult written = writeCapturingOutput(read.command);
       EXPECT_EQ(written.bytes, stored.buffer());
@@ -103,9 +104,9 @@ TEST(Command, Layout17KeepsItsTextBlockExactlyAsStored) {
     stored.fill(32, 0x5A).i32(0x11223344).fill(28, 0x5B);
     const ReadResult read = readCapturingOutput(stored);
     EXPECT_EQ(read.consumed, stored.size());
-    ASSERT_TRUE(read.command.payload.has_value());
-    EXPECT_EQ(read.command.payload->layout17Text(), block);
-    EXPECT_EQ(read.command.payload->int32At(56), 0x11223344);
+    ASSERT_NE(read.command.payload(), nullptr);
+    EXPECT_EQ(read.command.payload()->layout17Text(), block);
+    EXPECT_EQ(read.command.payload()->int32At(56), 0x11223344);
     EXPECT_EQ(writeCapturingOutput(read.command).bytes, stored.buffer());
   }
 }
@@ -138,9 +139,9 @@ TEST(Command, Layout19TextIsCutAtItsFirstZeroAndWrittenWithItsLengthPlusOne) {
     const ByteBuilder stored = around(std::move(ByteBuilder().block(c.storedCount, c.storedBytes)));
     const ReadResult read = readCapturingOutput(stored);
     EXPECT_EQ(read.consumed, stored.size());
-    ASSERT_TRUE(read.command.payload.has_value());
-    EXPECT_EQ(read.command.payload->text(), c.text);
-    EXPECT_EQ(read.command.payload->int32At(60), 0x55667788);
+    ASSERT_NE(read.command.payload(), nullptr);
+    EXPECT_EQ(read.command.payload()->text(), c.text);
+    EXPECT_EQ(read.command.payload()->int32At(60), 0x55667788);
     EXPECT_EQ(writeCapturingOutput(read.command).bytes, around(std::move(ByteBuilder().text(c.text))).buffer());
   }
 }
@@ -151,16 +152,15 @@ TEST(Command, NumbersWithoutALayoutTakeSixBytesAndReportOnReadingAndOnWriting) {
     // A supported command right behind shows that reading goes on at the next byte.
     ByteBuilder stored = header(storedNumber);
     pattern(stored.i32(5).u8(6).i8(27), 42, 5);
-    ByteReader reader(stored.buffer(), "command.flw");
-    ::testing::internal::CaptureStdout();
-    const Command unsupported = readCommand(reader);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), unsupportedMessage);
-    EXPECT_EQ(reader.offset(), commandHeaderSize);
-    EXPECT_EQ(unsupported.commandNumber,
+    const ReadResult read = readCapturingOutput(stored);
+    const Command& unsupported = read.command;
+    EXPECT_EQ(read.output, unsupportedMessage);
+    EXPECT_EQ(read.consumed, 6U);
+    EXPECT_EQ(unsupported.number(),
               static_cast<std::int8_t>(storedNumber >= 0x80 ? storedNumber - 0x100 : storedNumber));
-    EXPECT_FALSE(unsupported.payload.has_value());
+    EXPECT_EQ(unsupported.payload(), nullptr);
     const ReadResult next = readCapturingOutput(ByteBuffer(stored.buffer().begin() + 6, stored.buffer().end()));
-    EXPECT_EQ(next.command.commandNumber, 27);
+    EXPECT_EQ(next.command.number(), 27);
     EXPECT_EQ(next.output, "");
 
     const WriteResult written = writeCapturingOutput(unsupported);
@@ -176,51 +176,52 @@ TEST(Command, ACopyOwnsItsPayload) {
   const Command source = readCapturingOutput(stored).command;
 
   Command copy = source;
-  copy.payload->setText("replaced");
-  copy.payload->setInt32At(60, 99);
-  copy.payload->setInt16At(0, -1);
-  EXPECT_EQ(source.payload->text(), "original");
+  copy.payload()->setText("replaced");
+  copy.payload()->setInt32At(60, 99);
+  copy.payload()->setInt16At(0, -1);
+  EXPECT_EQ(source.payload()->text(), "original");
   EXPECT_EQ(writeCapturingOutput(source).bytes, stored.buffer());
 
   Command assigned = copy;
   assigned = source;
   EXPECT_EQ(assigned, source);
-  assigned.payload->setText("again");
-  EXPECT_EQ(source.payload->text(), "original");
+  assigned.payload()->setText("again");
+  EXPECT_EQ(source.payload()->text(), "original");
   assigned = Command{};
-  EXPECT_FALSE(assigned.payload.has_value());
-  EXPECT_TRUE(source.payload.has_value());
+  EXPECT_EQ(assigned.payload(), nullptr);
+  EXPECT_NE(source.payload(), nullptr);
 }
 
-TEST(Command, WritingAPayloadOtherThanTheOneTheNumberSelectsIsRefused) {
-  Command noPayload;
-  noPayload.commandNumber = 27;
-  Command strayPayload;
-  strayPayload.commandNumber = 3;
-  strayPayload.payload.emplace(27);
-  Command otherLayout;
-  otherLayout.commandNumber = 26;
-  otherLayout.payload.emplace(27);
-  for (const Command* command : {&noPayload, &strayPayload, &otherLayout}) {
-    ByteWriter writer;
-    EXPECT_THROW(writeCommand(writer, *command), std::logic_error);
-    EXPECT_EQ(writer.size(), 0U);
+TEST(Command, ThePayloadIsAlwaysTheOneTheNumberSelects) {
+  for (const auto& expected : expectedPayloadLayouts()) {
+    for (const int number : expected.numbers) {
+      SCOPED_TRACE(number);
+      const Command made(static_cast<Command::Number>(number));
+      ASSERT_NE(made.payload(), nullptr);
+      EXPECT_EQ(made.payload()->layoutNumber(), expected.numbers.front());
+      EXPECT_EQ(writeRecordFile(made).size(), 6U + expected.storedSize);
+    }
   }
+  EXPECT_EQ(Command().payload(), nullptr);
+  EXPECT_EQ(Command(3).payload(), nullptr);
+  // A new number brings a fresh payload of its own layout, or none.
+  Command command(27);
+  command.payload()->setInt32At(0, 7);
+  command.selectNumber(26);
+  ASSERT_NE(command.payload(), nullptr);
+  EXPECT_EQ(command.payload()->layoutNumber(), 26);
+  EXPECT_EQ(command.payload()->int32At(0), 0);
+  command.selectNumber(3);
+  EXPECT_EQ(command.payload(), nullptr);
   // Numbers sharing a layout share its payloads.
-  Command shared;
-  shared.commandNumber = 30;
-  shared.payload.emplace(31);
-  ByteWriter writer;
-  writeCommand(writer, shared);
-  EXPECT_EQ(writer.size(), 6U + 50U);
+  EXPECT_EQ(writeRecordFile(Command(30)).size(), 6U + 50U);
 }
 
 TEST(Command, AFileEndingInsideAPayloadIsAnInputErrorAtItsEnd) {
   ByteBuilder stored = header(22);
   pattern(stored, 100, 1);
-  ByteReader reader(stored.buffer(), "cut.flw");
   try {
-    readCommand(reader);
+    (void)readRecordFile<Command>(stored.buffer(), "cut.flw");
     FAIL() << "no error";
   } catch (const InputError& error) {
     EXPECT_EQ(error.file(), "cut.flw");

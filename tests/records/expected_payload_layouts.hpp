@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
-struct DocumentedLayout {
+struct ExpectedLayout {
   std::vector<int> numbers;
   std::size_t imageSize;
   // Stored bytes of a payload whose text, if it has one, stores its count alone.
@@ -14,8 +14,8 @@ struct DocumentedLayout {
 
 // The payload layouts as the format describes them, kept apart from the table
 // in the source so that the two check each other.
-inline const std::vector<DocumentedLayout>& documentedLayouts() {
-  static const std::vector<DocumentedLayout> layouts{
+inline const std::vector<ExpectedLayout>& expectedPayloadLayouts() {
+  static const std::vector<ExpectedLayout> layouts{
       {{1}, 38, 38},        {{2}, 102, 101},        {{5, 6}, 102, 101}, {{9}, 42, 42},  {{10}, 58, 58},
       {{11, 12}, 143, 143}, {{14}, 156, 147},       {{16}, 72, 72},     {{17}, 88, 82}, {{19}, 144, 122},
       {{20}, 108, 105},     {{21}, 106, 106},       {{22}, 140, 138},   {{23}, 64, 62}, {{24}, 56, 54},
@@ -25,4 +25,4 @@ inline const std::vector<DocumentedLayout>& documentedLayouts() {
   return layouts;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

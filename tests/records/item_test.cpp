@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "host/console.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/read_one.hpp"
+#include "support/recorded_notices.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
+using fixtures::ByteBuilder;
+using fixtures::readOne;
+using fixtures::RecordedNotices;
 
 const std::string unsupportedMessage = "非対応のアイテム効果番号が指定されました。\n";
 
@@ -71,17 +75,15 @@ TEST(Item, ComesBackByteForByteWithItsCountsAsStored) {
     }
     const ByteBuffer stored = itemBytes(c.text, c.effectCount, effects);
     ByteReader reader(stored, "stage");
-    const Item item = readItem(reader);
+    const Item item = readOne<Item>(reader);
     EXPECT_TRUE(reader.atEnd());
     EXPECT_EQ(item.text, c.text);
     EXPECT_EQ(item.effects.count, c.effectCount);
     ASSERT_EQ(item.effects.elements.size(), c.effectNumbers.size());
     for (std::size_t index = 0; index < c.effectNumbers.size(); ++index) {
-      EXPECT_EQ(item.effects.elements[index].effectNumber, c.effectNumbers[index]);
+      EXPECT_EQ(item.effects.elements[index].number(), c.effectNumbers[index]);
     }
-    ByteWriter writer;
-    writeItem(writer, item);
-    EXPECT_EQ(writer.bytes(), stored);
+    EXPECT_EQ(writeRecordFile(item), stored);
   }
 }
 
@@ -89,7 +91,7 @@ TEST(Item, TakesSixtyFiveBytesBesideItsTextAndEffects) {
   const ByteBuffer stored = itemBytes({7, "abcdefg"}, 2, {effectBytes(2), effectBytes(3)});
   EXPECT_EQ(stored.size(), 65U + 7U + 88U + 48U);
   ByteReader reader(stored, "stage");
-  const Item item = readItem(reader);
+  const Item item = readOne<Item>(reader);
   EXPECT_EQ(reader.offset(), stored.size());
   // Fields on both sides of the text.
   EXPECT_EQ(item.wordB, 0x13141516);
@@ -101,10 +103,10 @@ TEST(Item, TakesSixtyFiveBytesBesideItsTextAndEffects) {
 TEST(ItemEffect, EffectThreeHoldsACommandPayloadOfLayout27) {
   const ByteBuffer stored = effectBytes(3);
   ByteReader reader(stored, "stage");
-  const ItemEffect effect = readItemEffect(reader);
+  const ItemEffect effect = readOne<ItemEffect>(reader);
   EXPECT_EQ(reader.offset(), 48U);
-  ASSERT_TRUE(std::holds_alternative<CommandPayload>(effect.payload));
-  const auto& payload = std::get<CommandPayload>(effect.payload);
+  ASSERT_NE(effect.commandPayload(), nullptr);
+  const CommandPayload& payload = *effect.commandPayload();
   EXPECT_EQ(payload.layoutNumber(), 27);
   EXPECT_EQ(payload.int32At(40), -77);
   EXPECT_EQ(payload.image()[37], 0x3C);
@@ -116,48 +118,51 @@ TEST(ItemEffect, NumbersOtherThanTwoAndThreeTakeSixBytesAndReportOnReadingAndOnW
     ByteBuilder stored;
     stored.bytes(effectBytes(number)).bytes(effectBytes(2));
     ByteReader reader(stored.buffer(), "stage");
-    ::testing::internal::CaptureStdout();
-    const ItemEffect effect = readItemEffect(reader);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes(unsupportedMessage));
+    RecordedNotices readNotices;
+    const ItemEffect effect = readOne<ItemEffect>(reader, readNotices.sink());
+    EXPECT_EQ(readNotices.text, unsupportedMessage);
     EXPECT_EQ(reader.offset(), 6U);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(effect.payload));
-    EXPECT_EQ(readItemEffect(reader).effectNumber, 2);
+    EXPECT_EQ(effect.block(), nullptr);
+    EXPECT_EQ(effect.commandPayload(), nullptr);
+    EXPECT_EQ(readOne<ItemEffect>(reader, readNotices.sink()).number(), 2);
     EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(readNotices.text, unsupportedMessage);
 
-    ByteWriter writer;
-    ::testing::internal::CaptureStdout();
-    writeItemEffect(writer, effect);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), redirectedConsoleBytes(unsupportedMessage));
-    EXPECT_EQ(writer.bytes(), effectBytes(number));
+    RecordedNotices writeNotices;
+    EXPECT_EQ(writeRecordFile(effect, writeNotices.sink()), effectBytes(number));
+    EXPECT_EQ(writeNotices.text, unsupportedMessage);
   }
 }
 
-TEST(ItemEffect, WritingAPayloadOtherThanTheNumberSelectsIsRefused) {
-  ItemEffect blockWithoutPayload;
-  blockWithoutPayload.effectNumber = 2;
-  ItemEffect wrongLayout;
-  wrongLayout.effectNumber = 3;
-  wrongLayout.payload = CommandPayload(26);
-  ItemEffect strayPayload;
-  strayPayload.effectNumber = 1;
-  strayPayload.payload = ItemEffectBlock{};
-  for (const ItemEffect* effect : {&blockWithoutPayload, &wrongLayout, &strayPayload}) {
-    ByteWriter writer;
-    EXPECT_THROW(writeItemEffect(writer, *effect), std::logic_error);
-    EXPECT_EQ(writer.size(), 0U);
+TEST(ItemEffect, ThePayloadIsAlwaysTheOneTheNumberSelects) {
+  ItemEffect effect(3);
+  EXPECT_EQ(effect.block(), nullptr);
+  CommandPayload* const payload = effect.commandPayload();
+  ASSERT_NE(payload, nullptr);
+  EXPECT_EQ(payload->layoutNumber(), 27);
+  payload->setInt32At(0, 7);
+  // A new number brings a fresh payload of its kind.
+  effect.selectNumber(2);
+  EXPECT_EQ(effect.commandPayload(), nullptr);
+  EXPECT_EQ(writeRecordFile(effect), ByteBuilder().i32(0).u8(0).i8(2).fill(82).buffer());
+  effect.selectNumber(3);
+  EXPECT_EQ(writeRecordFile(effect), ByteBuilder().i32(0).u8(0).i8(3).fill(42).buffer());
+  for (const int number : {0, 1, 4, -1}) {
+    SCOPED_TRACE(number);
+    effect.selectNumber(static_cast<ItemEffect::Number>(number));
+    EXPECT_EQ(effect.block(), nullptr);
+    EXPECT_EQ(effect.commandPayload(), nullptr);
   }
 }
 
 TEST(Item, AnEffectCountTheFileCannotHoldIsRefusedAndACutEffectIsNamed) {
   const ByteBuffer hostile = itemBytes({0, ""}, 0x7FFFFFFF, {effectBytes(2)});
-  ByteReader hostileReader(hostile, "stage");
-  EXPECT_THROW(readItem(hostileReader), InputError);
+  EXPECT_THROW((void)readRecordFile<Item>(hostile, "stage"), InputError);
 
   ByteBuffer cut = itemBytes({0, ""}, 2, {effectBytes(3), effectBytes(2)});
   cut.resize(cut.size() - 10);
-  ByteReader cutReader(cut, "stage");
   try {
-    readItem(cutReader);
+    (void)readRecordFile<Item>(cut, "stage");
     FAIL() << "no error";
   } catch (const InputError& error) {
     EXPECT_NE(std::string(error.what()).find("アイテム効果 1"), std::string::npos) << error.what();

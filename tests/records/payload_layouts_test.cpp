@@ -15,41 +15,41 @@
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::DocumentedLayout;
-using testing::documentedLayouts;
+using fixtures::ByteBuilder;
+using fixtures::ExpectedLayout;
+using fixtures::expectedPayloadLayouts;
 
 ByteBuffer storedForm(const CommandPayload& payload) {
   ByteWriter writer;
-  writePayload(writer, payload);
+  writeStored(writer, payload);
   return writer.take();
 }
 
 TEST(PayloadLayouts, TwentySevenNumbersShareTwentyTwoLayoutsWithTheirImageAndStoredSizes) {
   std::size_t numberCount = 0;
-  for (const DocumentedLayout& documented : documentedLayouts()) {
-    for (const int number : documented.numbers) {
+  for (const ExpectedLayout& expected : expectedPayloadLayouts()) {
+    for (const int number : expected.numbers) {
       SCOPED_TRACE(number);
       ++numberCount;
       const PayloadLayout* const layout = payloadLayoutFor(number);
       ASSERT_NE(layout, nullptr);
-      EXPECT_EQ(layout->number(), documented.numbers.front());
-      EXPECT_EQ(payloadImageSize(number), documented.imageSize);
+      EXPECT_EQ(layout->number(), expected.numbers.front());
+      EXPECT_EQ(payloadImageSize(number), expected.imageSize);
       const CommandPayload fresh(number);
-      EXPECT_EQ(fresh.image().size(), documented.imageSize);
+      EXPECT_EQ(fresh.image().size(), expected.imageSize);
       EXPECT_TRUE(std::all_of(fresh.image().begin(), fresh.image().end(), [](Byte b) { return b == 0; }));
-      EXPECT_EQ(storedForm(fresh).size(), documented.storedSize);
-      EXPECT_EQ(layout->minimumStoredSize(), documented.storedSize);
+      EXPECT_EQ(storedForm(fresh).size(), expected.storedSize);
+      EXPECT_EQ(layout->minimumStoredSize(), expected.storedSize);
     }
   }
   EXPECT_EQ(numberCount, 27U);
-  EXPECT_EQ(payloadLayouts().size(), documentedLayouts().size());
+  EXPECT_EQ(payloadLayouts().size(), expectedPayloadLayouts().size());
 }
 
 TEST(PayloadLayouts, EveryOtherNumberHasNoLayout) {
   std::set<int> supported;
-  for (const DocumentedLayout& documented : documentedLayouts()) {
-    supported.insert(documented.numbers.begin(), documented.numbers.end());
+  for (const ExpectedLayout& expected : expectedPayloadLayouts()) {
+    supported.insert(expected.numbers.begin(), expected.numbers.end());
   }
   for (int number = -200; number <= 200; ++number) {
     if (supported.count(number) == 0) {
@@ -102,7 +102,8 @@ TEST(PayloadLayouts, AFieldSetAtItsImageOffsetIsStoredAtItsStoredOffsetAndReadBa
     EXPECT_EQ(stored, expected);
 
     ByteReader reader(stored, "payload");
-    const CommandPayload readBack = readPayload(reader, field.number);
+    CommandPayload readBack(field.number);
+    readStored(reader, readBack);
     EXPECT_TRUE(reader.atEnd());
     EXPECT_EQ(readBack, payload);
   }
@@ -116,7 +117,9 @@ TEST(PayloadLayouts, GapBytesAreNeitherStoredNorReadBack) {
   const ByteBuffer stored = storedForm(payload);
   EXPECT_EQ(stored, ByteBuffer(147, 0));
   ByteReader reader(stored, "payload");
-  EXPECT_EQ(readPayload(reader, 14), CommandPayload(14));
+  CommandPayload readBack(14);
+  readStored(reader, readBack);
+  EXPECT_EQ(readBack, CommandPayload(14));
 }
 
 TEST(CommandPayload, SetsAndReadsLittleEndianSignedValuesAtImageOffsets) {

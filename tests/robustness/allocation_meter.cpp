@@ -33,7 +33,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 AllocationMeter::AllocationMeter() {
   totalRequested = 0;
@@ -46,4 +46,4 @@ AllocationMeter::~AllocationMeter() { metering = false; }
 std::size_t AllocationMeter::totalBytes() const noexcept { return totalRequested; }
 std::size_t AllocationMeter::largestRequest() const noexcept { return largestRequested; }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // Counts what the test program allocates through operator new while the
 // meter exists: the bytes of all requests together and the largest single
@@ -18,4 +18,4 @@ class AllocationMeter {
   std::size_t largestRequest() const noexcept;
 };
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

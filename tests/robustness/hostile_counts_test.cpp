@@ -15,6 +15,8 @@
 #include "chara/flow.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
+#include "codec/stored_size.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info_table.hpp"
@@ -24,19 +26,19 @@
 namespace stagegen {
 namespace {
 
-using testing::AllocationMeter;
-using testing::ByteBuilder;
+using fixtures::AllocationMeter;
+using fixtures::ByteBuilder;
 
 constexpr std::int32_t hostileCount = 0x7FFFFFFF;
 
 // A whole-file reader under test.
 using FileReader = std::function<void(ByteSpan)>;
 
-const FileReader readStage = [](ByteSpan bytes) { readStageFile(bytes, "s.stg4_1010"); };
-const FileReader readCharacter = [](ByteSpan bytes) { readCharacterFile(bytes, "c.cha"); };
-const FileReader readFlow = [](ByteSpan bytes) { readFlowFile(bytes, "f.flw"); };
-const FileReader readWorldMap = [](ByteSpan bytes) { readWorldMapFile(bytes, "w.dat"); };
-const FileReader readStageEvent = [](ByteSpan bytes) { readStageEventFile(bytes, "e.dat"); };
+const FileReader readStage = [](ByteSpan bytes) { readRecordFile<Stage>(bytes, "s.stg4_1010"); };
+const FileReader readCharacter = [](ByteSpan bytes) { readRecordFile<Character>(bytes, "c.cha"); };
+const FileReader readFlow = [](ByteSpan bytes) { readRecordFile<Flow>(bytes, "f.flw"); };
+const FileReader readWorldMap = [](ByteSpan bytes) { readRecordFile<WorldMap>(bytes, "w.dat"); };
+const FileReader readStageEvent = [](ByteSpan bytes) { readRecordFile<StageEvent>(bytes, "e.dat"); };
 const FileReader readPaletteTable = [](ByteSpan bytes) { readStageInfoTable(bytes, "t.csv", PaletteVariant::Normal); };
 const FileReader readMapTable = [](ByteSpan bytes) { readMapStageInfos(bytes, "t.csv"); };
 
@@ -58,17 +60,8 @@ ByteBuffer withInt32At(ByteBuffer bytes, std::size_t offset, std::int32_t value)
 
 Flow flowWithCommand(int commandNumber) {
   Flow flow;
-  Command command;
-  command.commandNumber = static_cast<std::int8_t>(commandNumber);
-  command.payload.emplace(commandNumber);
-  flow.commands.push_back(command);
+  flow.commands.emplace_back(static_cast<Command::Number>(commandNumber));
   return flow;
-}
-
-ByteBuffer stageEventBytes(const StageEvent& event) {
-  ByteWriter writer;
-  writeStageEvent(writer, event);
-  return writer.take();
 }
 
 // Stage files with one record of a kind in the palette or a section. An empty
@@ -77,7 +70,7 @@ ByteBuffer stageEventBytes(const StageEvent& event) {
 ByteBuffer stageWith(const std::function<void(Stage&)>& fill) {
   Stage stage;
   fill(stage);
-  return writeStageFile(stage);
+  return writeRecordFile(stage);
 }
 constexpr std::size_t firstPaletteRecord = 664;  // behind the piece count
 
@@ -89,9 +82,9 @@ struct HostileCount {
 };
 
 std::vector<HostileCount> hostileCounts() {
-  const ByteBuffer emptyStage = writeStageFile(Stage{});
-  const ByteBuffer emptyCharacter = writeCharacterFile(Character{});
-  const ByteBuffer emptyFlow = writeFlowFile(Flow{});
+  const ByteBuffer emptyStage = writeRecordFile(Stage{});
+  const ByteBuffer emptyCharacter = writeRecordFile(Character{});
+  const ByteBuffer emptyFlow = writeRecordFile(Flow{});
   Character characterWithFlow;
   characterWithFlow.flows.emplace_back();
   WorldMap worldMapWithRecords;
@@ -138,24 +131,24 @@ std::vector<HostileCount> hostileCounts() {
        688 + 80},
       {"character name", readCharacter, emptyCharacter, 90},
       {"character flows", readCharacter, emptyCharacter, 147},
-      {"commands of a character's flow", readCharacter, writeCharacterFile(characterWithFlow), 151 + 30},
+      {"commands of a character's flow", readCharacter, writeRecordFile(characterWithFlow), 151 + 30},
       {"flow text", readFlow, emptyFlow, 18},
       {"flow conditions", readFlow, emptyFlow, 22},
       {"flow aux records", readFlow, emptyFlow, 26},
       {"flow commands", readFlow, emptyFlow, 30},
-      {"layout 17 text", readFlow, writeFlowFile(flowWithCommand(17)), 34 + 6 + 14},
-      {"layout 19 text", readFlow, writeFlowFile(flowWithCommand(19)), 34 + 6 + 14},
-      {"world map header text", readWorldMap, worldMapFileBytes(WorldMap{}), 44},
-      {"world map records", readWorldMap, worldMapFileBytes(WorldMap{}), 52},
-      {"world map numbers", readWorldMap, worldMapFileBytes(WorldMap{}), 56},
-      {"world map events", readWorldMap, worldMapFileBytes(WorldMap{}), 60},
-      {"world map second events", readWorldMap, worldMapFileBytes(WorldMap{}), 64},
-      {"world map record text", readWorldMap, worldMapFileBytes(worldMapWithRecords), 56 + 20},
-      {"records of a world map event", readWorldMap, worldMapFileBytes(worldMapWithEvent), 64 + 20},
-      {"stage event text", readStageEvent, stageEventBytes(StageEvent{}), 16},
-      {"stage event records", readStageEvent, stageEventBytes(StageEvent{}), 20},
-      {"stage event record first text", readStageEvent, stageEventBytes(eventWithRecord), 24 + 64},
-      {"stage event record second text", readStageEvent, stageEventBytes(eventWithRecord), 24 + 68},
+      {"layout 17 text", readFlow, writeRecordFile(flowWithCommand(17)), 34 + 6 + 14},
+      {"layout 19 text", readFlow, writeRecordFile(flowWithCommand(19)), 34 + 6 + 14},
+      {"world map header text", readWorldMap, writeRecordFile(WorldMap{}), 44},
+      {"world map records", readWorldMap, writeRecordFile(WorldMap{}), 52},
+      {"world map numbers", readWorldMap, writeRecordFile(WorldMap{}), 56},
+      {"world map events", readWorldMap, writeRecordFile(WorldMap{}), 60},
+      {"world map second events", readWorldMap, writeRecordFile(WorldMap{}), 64},
+      {"world map record text", readWorldMap, writeRecordFile(worldMapWithRecords), 56 + 20},
+      {"records of a world map event", readWorldMap, writeRecordFile(worldMapWithEvent), 64 + 20},
+      {"stage event text", readStageEvent, writeRecordFile(StageEvent{}), 16},
+      {"stage event records", readStageEvent, writeRecordFile(StageEvent{}), 20},
+      {"stage event record first text", readStageEvent, writeRecordFile(eventWithRecord), 24 + 64},
+      {"stage event record second text", readStageEvent, writeRecordFile(eventWithRecord), 24 + 68},
   };
 }
 
@@ -198,42 +191,42 @@ TEST(HostileCounts, ListsOfTheSmallestElementsFillTheirFileExactly) {
        [](std::size_t n) {
          Flow flow;
          flow.conditions.resize(n);
-         return writeFlowFile(flow);
+         return writeRecordFile(flow);
        },
        22},
       {"flow aux records", readFlow,
        [](std::size_t n) {
          Flow flow;
          flow.auxRecords.resize(n);
-         return writeFlowFile(flow);
+         return writeRecordFile(flow);
        },
        26},
       {"character flows", readCharacter,
        [](std::size_t n) {
          Character character;
          character.flows.resize(n);
-         return writeCharacterFile(character);
+         return writeRecordFile(character);
        },
        147},
       {"world map records", readWorldMap,
        [](std::size_t n) {
          WorldMap worldMap;
          worldMap.records.resize(n);
-         return worldMapFileBytes(worldMap);
+         return writeRecordFile(worldMap);
        },
        52},
       {"world map second events", readWorldMap,
        [](std::size_t n) {
          WorldMap worldMap;
          worldMap.events2.resize(n);
-         return worldMapFileBytes(worldMap);
+         return writeRecordFile(worldMap);
        },
        64},
       {"stage event records", readStageEvent,
        [](std::size_t n) {
          StageEvent event;
          event.records.resize(n);
-         return stageEventBytes(event);
+         return writeRecordFile(event);
        },
        20},
   };
@@ -253,26 +246,31 @@ TEST(HostileCounts, ListsOfTheSmallestElementsFillTheirFileExactly) {
 // The same for the records inside a stage file, whose lists are followed by
 // the table: the smallest record of each kind is as long as its reader allows.
 TEST(HostileCounts, TheSmallestRecordOfEachKindTakesTheFewestBytesItsListsAreBoundedBy) {
-  ByteWriter piece;
-  writePiece(piece, Piece{});
-  ByteWriter item;
-  writeItem(item, Item{});
-  ByteWriter effect;
-  ItemEffect unsupportedEffect;
-  unsupportedEffect.effectNumber = 1;
-  writeItemEffect(effect, unsupportedEffect);
-  ByteWriter extraRecord;
-  writeExtraRecord(extraRecord, ExtraRecord{});
-  ByteWriter command;
-  writeCommand(command, Command{});
-
-  EXPECT_EQ(piece.size(), pieceMinimumStoredSize);
-  EXPECT_EQ(item.size(), itemMinimumStoredSize);
-  EXPECT_EQ(effect.size(), itemEffectMinimumStoredSize);
-  EXPECT_EQ(extraRecord.size(), extraRecordMinimumStoredSize);
-  EXPECT_EQ(writeCharacterFile(Character{}).size(), characterMinimumStoredSize);
-  EXPECT_EQ(writeFlowFile(Flow{}).size(), flowMinimumStoredSize);
-  EXPECT_EQ(command.size(), commandHeaderSize);
+  struct Case {
+    const char* what;
+    std::size_t written;  // of a record with empty texts and lists, without a payload
+    std::size_t bound;    // what its lists' counts are checked against
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"piece", writeRecordFile(Piece{}).size(), minimumStoredSize<Piece>(), 61},
+      {"item", writeRecordFile(Item{}).size(), minimumStoredSize<Item>(), 65},
+      {"item effect", writeRecordFile(ItemEffect(1)).size(), minimumStoredSize<ItemEffect>(), 6},
+      {"extra record", writeRecordFile(ExtraRecord{}).size(), minimumStoredSize<ExtraRecord>(), 84},
+      {"character", writeRecordFile(Character{}).size(), minimumStoredSize<Character>(), 151},
+      {"flow", writeRecordFile(Flow{}).size(), minimumStoredSize<Flow>(), 34},
+      {"flow condition", writeRecordFile(FlowCondition{}).size(), minimumStoredSize<FlowCondition>(), 42},
+      {"flow aux record", writeRecordFile(FlowAuxRecord{}).size(), minimumStoredSize<FlowAuxRecord>(), 38},
+      {"command", writeRecordFile(Command{}).size(), minimumStoredSize<Command>(), 6},
+      {"numbered character", writeRecordFile(NumberedCharacter{}).size(), minimumStoredSize<NumberedCharacter>(), 155},
+      {"world map record", writeRecordFile(WorldMapRecord{}).size(), minimumStoredSize<WorldMapRecord>(), 28},
+      {"stage event", writeRecordFile(StageEvent{}).size(), minimumStoredSize<StageEvent>(), 24},
+      {"stage event record", writeRecordFile(StageEventRecord{}).size(), minimumStoredSize<StageEventRecord>(), 72},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.written, c.expected) << c.what;
+    EXPECT_EQ(c.bound, c.expected) << c.what;
+  }
 }
 
 // Many small records: what reading allocates grows with the file and no
@@ -306,13 +304,13 @@ TEST(HostileCounts, ManySmallRecordsCostMemoryInProportionToTheFile) {
     ByteBuffer file;
   };
   const Case cases[] = {
-      {"stage of many characters", readStage, writeStageFile(manyCharacters)},
-      {"flow of many commands", readFlow, writeFlowFile(manyCommands)},
-      {"character of many flows", readCharacter, writeCharacterFile(manyFlows)},
-      {"world map of many events", readWorldMap, worldMapFileBytes(manyEvents)},
-      {"table of many stages, for the palette", readPaletteTable, testing::bytesOf(manyStages)},
-      {"table of many stages, for the world map", readMapTable, testing::bytesOf(manyStages)},
-      {"table row of many fields", readMapTable, testing::bytesOf(manyFields + "\n")},
+      {"stage of many characters", readStage, writeRecordFile(manyCharacters)},
+      {"flow of many commands", readFlow, writeRecordFile(manyCommands)},
+      {"character of many flows", readCharacter, writeRecordFile(manyFlows)},
+      {"world map of many events", readWorldMap, writeRecordFile(manyEvents)},
+      {"table of many stages, for the palette", readPaletteTable, fixtures::bytesOf(manyStages)},
+      {"table of many stages, for the world map", readMapTable, fixtures::bytesOf(manyStages)},
+      {"table row of many fields", readMapTable, fixtures::bytesOf(manyFields + "\n")},
   };
   for (const Case& c : cases) {
     const AllocationMeter meter;

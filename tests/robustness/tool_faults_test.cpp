@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_file.hpp"
 #include "example_game.hpp"
+#include "host/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
@@ -27,10 +27,10 @@
 namespace stagegen {
 namespace {
 
-using testing::ProgramResult;
-using testing::redirectedOutputOf;
-using testing::runProgram;
-using testing::TemporaryFolder;
+using fixtures::ProgramResult;
+using fixtures::redirectedOutputOf;
+using fixtures::runProgram;
+using fixtures::TemporaryFolder;
 
 struct Tool {
   const char* testName;
@@ -77,7 +77,7 @@ FolderContents contentsOf(const std::filesystem::path& folder) {
   return contents;
 }
 
-const ByteBuffer earlierResult = testing::bytesOf("the result of an earlier run");
+const ByteBuffer earlierResult = fixtures::bytesOf("the result of an earlier run");
 
 // The example game's inputs and an earlier result in `folder`.
 void writeGameFolder(const TemporaryFolder& folder, const Tool& tool) {
@@ -184,7 +184,7 @@ TEST_P(ToolFaults, AResultPathTakenByAFolderIsReported) {
   const TemporaryFolder folder;
   example::writeExampleGameFolder(folder.path());
   std::filesystem::create_directory(folder.pathOf(tool.result));
-  folder.write(tool.result + "/kept", testing::bytesOf("a file of the user's"));
+  folder.write(tool.result + "/kept", fixtures::bytesOf("a file of the user's"));
   expectFailureThatChangesNothing(tool, folder.path(), 73, cannotWriteMessage(tool, "同じ名前のフォルダーがあります"),
                                   "result path taken by a folder");
 }

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::firstDifference;
-using testing::RandomStageGenerator;
-using testing::RandomStageShape;
+using fixtures::firstDifference;
+using fixtures::RandomStageGenerator;
+using fixtures::RandomStageShape;
 
 TEST(RandomStage, WrittenReadAndWrittenAgainGivesTheSameRecordsAndBytes) {
   RandomStageShape larger;
@@ -27,10 +28,10 @@ TEST(RandomStage, WrittenReadAndWrittenAgainGivesTheSameRecordsAndBytes) {
     SCOPED_TRACE(seed);
     RandomStageGenerator random(seed, seed % 4 == 0 ? larger : RandomStageShape{});
     const Stage stage = random.stage();
-    const ByteBuffer first = writeStageFile(stage);
-    const Stage readBack = readStageFile(first, "random.stg4_1010");
+    const ByteBuffer first = writeRecordFile(stage);
+    const Stage readBack = readRecordFile<Stage>(first, "random.stg4_1010");
     EXPECT_TRUE(readBack == stage);
-    EXPECT_EQ(firstDifference(writeStageFile(readBack), first), std::nullopt);
+    EXPECT_EQ(firstDifference(writeRecordFile(readBack), first), std::nullopt);
   }
 }
 
@@ -55,11 +56,11 @@ TEST(RandomStage, AStageFileCutAnywhereIsAnInputErrorInThatFile) {
   for (std::uint32_t seed = 100; seed < 104; ++seed) {
     SCOPED_TRACE(seed);
     RandomStageGenerator random(seed);
-    const ByteBuffer whole = writeStageFile(random.stage());
+    const ByteBuffer whole = writeRecordFile(random.stage());
     for (const std::size_t size : cutOffsets(whole.size(), random)) {
       const ByteSpan cut = ByteSpan(whole).first(size);
       try {
-        readStageFile(cut, "cut.stg4_1010");
+        readRecordFile<Stage>(cut, "cut.stg4_1010");
         ADD_FAILURE() << "no error when cut at " << size;
       } catch (const InputError& error) {
         EXPECT_EQ(error.file(), "cut.stg4_1010");

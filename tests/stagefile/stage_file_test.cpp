@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/random_stage.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::firstDifference;
-using testing::RandomStageGenerator;
+using fixtures::ByteBuilder;
+using fixtures::firstDifference;
+using fixtures::RandomStageGenerator;
 
 const std::string templateName = "Quilldor-1(生成用).stg4_1010";
 
@@ -81,7 +82,7 @@ StageParts withStageText(const CountedBlock& text) {
 
 std::string errorOf(const ByteBuffer& stored) {
   try {
-    readStageFile(stored, templateName);
+    readRecordFile<Stage>(stored, templateName);
   } catch (const InputError& error) {
     EXPECT_EQ(error.file(), templateName);
     return error.what();
@@ -94,8 +95,8 @@ TEST(StageFile, AStageWithEveryListAndTextEmptyTakesItsFixedSizeAndComesBackIden
     SCOPED_TRACE(textCount);
     const ByteBuffer stored = stageBytes(withStageText({textCount, ""}));
     EXPECT_EQ(stored.size(), 436U + 224U + 12U + 16U + 4U + 1000U * 12U + 4U);
-    EXPECT_EQ(stored.size(), emptyStageFileSize);
-    const Stage stage = readStageFile(stored, templateName);
+    EXPECT_EQ(stored.size(), minimumStoredSize<Stage>());
+    const Stage stage = readRecordFile<Stage>(stored, templateName);
     EXPECT_EQ(stage.headerValues, (std::array<std::int32_t, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(stage.settingsBlockA[0], 0xA0);
     EXPECT_EQ(stage.settingsValueA, 352);
@@ -107,7 +108,7 @@ TEST(StageFile, AStageWithEveryListAndTextEmptyTakesItsFixedSizeAndComesBackIden
     EXPECT_EQ(stage.table[999].firstValue, 999);
     EXPECT_EQ(stage.table[999].secondValue, -999);
     EXPECT_EQ(stage.finalValue, 0x0F1A1);
-    EXPECT_EQ(writeStageFile(stage), stored);
+    EXPECT_EQ(writeRecordFile(stage), stored);
   }
 }
 
@@ -117,12 +118,12 @@ TEST(StageFile, TheStageTextStoresBytesOnlyForACountAboveOne) {
   for (const CountedBlock& text : texts) {
     SCOPED_TRACE(text.count);
     const ByteBuffer stored = stageBytes(withStageText(text));
-    EXPECT_EQ(stored.size(), emptyStageFileSize + text.bytes.size());
-    const Stage stage = readStageFile(stored, templateName);
+    EXPECT_EQ(stored.size(), minimumStoredSize<Stage>() + text.bytes.size());
+    const Stage stage = readRecordFile<Stage>(stored, templateName);
     EXPECT_EQ(stage.stageText, text);
     EXPECT_EQ(stage.settingsBlockC[0], 0xC0);
     EXPECT_EQ(stage.finalValue, 0x0F1A1);
-    EXPECT_EQ(writeStageFile(stage), stored);
+    EXPECT_EQ(writeRecordFile(stage), stored);
   }
 }
 
@@ -136,7 +137,7 @@ TEST(StageFile, NegativeListCountsReadAsEmptyListsAndAreWrittenBackUnchanged) {
       parts.counts[list] = -0x7FFFFFFF - 1;
     }
     const ByteBuffer stored = stageBytes(parts);
-    const Stage stage = readStageFile(stored, templateName);
+    const Stage stage = readRecordFile<Stage>(stored, templateName);
     const std::array<std::int32_t, listCount> heldCounts{stage.palette.pieces.count,     stage.palette.characters.count,
                                                          stage.palette.items.count,      stage.numberedPieces.count,
                                                          stage.numberedCharacters.count, stage.numberedItems.count,
@@ -149,7 +150,7 @@ TEST(StageFile, NegativeListCountsReadAsEmptyListsAndAreWrittenBackUnchanged) {
     EXPECT_TRUE(stage.numberedCharacters.elements.empty());
     EXPECT_TRUE(stage.numberedItems.elements.empty());
     EXPECT_TRUE(stage.extraRecords.elements.empty());
-    EXPECT_EQ(writeStageFile(stage), stored);
+    EXPECT_EQ(writeRecordFile(stage), stored);
   }
 }
 
@@ -168,26 +169,22 @@ TEST(StageFile, TableRowTextsComeBackUnchangedWhateverTheirCount) {
       {999, {2, std::string("z\0", 2)}},
   };
   const ByteBuffer stored = stageBytes(parts);
-  const Stage stage = readStageFile(stored, templateName);
+  const Stage stage = readRecordFile<Stage>(stored, templateName);
   for (const auto& [row, text] : parts.rowTexts) {
     SCOPED_TRACE(row);
     EXPECT_EQ(stage.table[row].text, text);
     EXPECT_EQ(stage.table[row].firstValue, static_cast<std::int32_t>(row));
   }
   EXPECT_EQ(stage.finalValue, 0x0F1A1);
-  EXPECT_EQ(firstDifference(writeStageFile(stage), stored), std::nullopt);
+  EXPECT_EQ(firstDifference(writeRecordFile(stage), stored), std::nullopt);
 }
 
 TEST(StageFile, EverySectionHoldsItsElementsInPlace) {
   RandomStageGenerator random(7);
   const Character character = random.character();
   const Item item = random.item();
-  ByteWriter characterWriter;
-  writeCharacter(characterWriter, character);
-  ByteWriter itemWriter;
-  writeItem(itemWriter, item);
-  const ByteBuffer characterStored = characterWriter.take();
-  const ByteBuffer itemStored = itemWriter.take();
+  const ByteBuffer characterStored = writeRecordFile(character);
+  const ByteBuffer itemStored = writeRecordFile(item);
 
   StageParts parts;
   parts.counts = {2, 1, 1, 1, 2, 1, 2};
@@ -202,7 +199,7 @@ TEST(StageFile, EverySectionHoldsItsElementsInPlace) {
       ByteBuilder().bytes(extraRecordBytes(50, {-4, ""})).bytes(extraRecordBytes(51, {4, std::string("ex\0t", 4)}));
   const ByteBuffer stored = stageBytes(parts);
 
-  const Stage stage = readStageFile(stored, templateName);
+  const Stage stage = readRecordFile<Stage>(stored, templateName);
   ASSERT_EQ(stage.palette.pieces.elements.size(), 2U);
   EXPECT_EQ(stage.palette.pieces.elements[0].text, (CountedBlock{3, std::string("p\0q", 3)}));
   EXPECT_EQ(stage.palette.pieces.elements[0].wordE, -9);
@@ -225,13 +222,13 @@ TEST(StageFile, EverySectionHoldsItsElementsInPlace) {
   EXPECT_EQ(stage.extraRecords.elements[1].text, (CountedBlock{4, std::string("ex\0t", 4)}));
   EXPECT_EQ(stage.sectionValue, 0x5EC7);
   EXPECT_EQ(stage.finalValue, 0x0F1A1);
-  EXPECT_EQ(firstDifference(writeStageFile(stage), stored), std::nullopt);
+  EXPECT_EQ(firstDifference(writeRecordFile(stage), stored), std::nullopt);
 }
 
 TEST(StageFile, NothingBehindTheFinalValueIsRead) {
   const ByteBuffer stored = stageBytes(StageParts{});
   const ByteBuffer longer = ByteBuilder().bytes(stored).i32(-1).bytes("more");
-  EXPECT_EQ(writeStageFile(readStageFile(longer, templateName)), stored);
+  EXPECT_EQ(writeRecordFile(readRecordFile<Stage>(longer, templateName)), stored);
 }
 
 // A stage whose palette holds 45 characters, character 40 with at least four
@@ -256,19 +253,19 @@ Stage stageWithManyCharacters(RandomStageGenerator& random) {
 TEST(StageFile, ReplacingPaletteCharacter40ChangesOnlyThatCharacterInTheFile) {
   RandomStageGenerator random(40);
   Stage stage = stageWithManyCharacters(random);
-  const ByteBuffer before = writeStageFile(stage);
-  const ByteBuffer oldCharacter = writeCharacterFile(stage.palette.characters.elements[40]);
+  const ByteBuffer before = writeRecordFile(stage);
+  const ByteBuffer oldCharacter = writeRecordFile(stage.palette.characters.elements[40]);
   const auto found = std::search(before.begin(), before.end(), oldCharacter.begin(), oldCharacter.end());
   ASSERT_NE(found, before.end());
   const auto start = static_cast<std::size_t>(found - before.begin());
 
   stage.palette.characters.elements[40] = random.character();
-  const ByteBuffer newCharacter = writeCharacterFile(stage.palette.characters.elements[40]);
+  const ByteBuffer newCharacter = writeRecordFile(stage.palette.characters.elements[40]);
   const ByteBuffer expected = ByteBuilder()
                                   .bytes(ByteSpan(before).first(start))
                                   .bytes(newCharacter)
                                   .bytes(ByteSpan(before).subspan(start + oldCharacter.size()));
-  EXPECT_EQ(firstDifference(writeStageFile(stage), expected), std::nullopt);
+  EXPECT_EQ(firstDifference(writeRecordFile(stage), expected), std::nullopt);
 }
 
 TEST(StageFile, AFileEndingEarlyIsAnInputErrorNamingTheRecordsBeingRead) {
@@ -276,10 +273,10 @@ TEST(StageFile, AFileEndingEarlyIsAnInputErrorNamingTheRecordsBeingRead) {
   Stage stage = stageWithManyCharacters(random);
   const std::string marker = "<marker of command 7>";
   Command& seventh = stage.palette.characters.elements[40].flows[3].commands[7];
-  seventh.commandNumber = 19;
-  seventh.payload = random.payload(19);
-  seventh.payload->setText(marker);
-  ByteBuffer stored = writeStageFile(stage);
+  seventh.selectNumber(19);
+  random.fill(*seventh.payload());
+  seventh.payload()->setText(marker);
+  ByteBuffer stored = writeRecordFile(stage);
   const auto found = std::search(stored.begin(), stored.end(), marker.begin(), marker.end());
   ASSERT_NE(found, stored.end());
   const ByteBuffer cutInCommand(stored.begin(), found + 5);

@@ -10,7 +10,7 @@
 namespace stagegen {
 namespace {
 
-using testing::bytesOf;
+using fixtures::bytesOf;
 
 const std::string fileName = "ステージ情報.csv";
 
@@ -90,8 +90,8 @@ TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored
   fields[3] = "a\rb";          // a carriage return inside a line is text
   fields[10] = "\"";
   fields[17] = "last";
-  const std::string line = testing::csvLine(fields) + ",extra,\"more\"";
-  const std::vector<CsvRow> rows = splitCsvRows(bytesOf(testing::stageInfoCsv({line})), fileName);
+  const std::string line = fixtures::csvLine(fields) + ",extra,\"more\"";
+  const std::vector<CsvRow> rows = splitCsvRows(bytesOf(fixtures::stageInfoCsv({line})), fileName);
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(rows[0].fields, fields);
 }
@@ -117,7 +117,7 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
   fields[2] = std::string(100, 'n');
   fields[11] = std::string("a\0b", 3);
   const std::vector<CsvRow> rows =
-      splitCsvRows(bytesOf(testing::stageInfoCsv({"", testing::csvLine(fields)})), fileName);
+      splitCsvRows(bytesOf(fixtures::stageInfoCsv({"", fixtures::csvLine(fields)})), fileName);
   ASSERT_EQ(rows.size(), 1U);
   const auto messageOf = [](auto read) {
     try {

@@ -9,11 +9,11 @@
 namespace stagegen {
 namespace {
 
-using testing::bytesOf;
-using testing::csvLine;
-using testing::stageInfoCsv;
-using testing::StageRow;
-using testing::stageRowFields;
+using fixtures::bytesOf;
+using fixtures::csvLine;
+using fixtures::stageInfoCsv;
+using fixtures::StageRow;
+using fixtures::stageRowFields;
 
 const std::string fileName = "ステージ情報.csv";
 const std::string forest = "\x90\x58";        // 森

@@ -1,6 +1,6 @@
 #include "support/byte_builder.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 ByteBuilder& ByteBuilder::i8(int value) { return u8(static_cast<unsigned>(value) & 0xFFU); }
 
@@ -61,4 +61,4 @@ ByteBuffer bytesOf(std::string_view text) { return ByteBuffer(text.begin(), text
 
 std::string stringOf(ByteSpan bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

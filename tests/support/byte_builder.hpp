@@ -8,7 +8,7 @@
 
 #include "host/bytes.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // Builds the bytes of a fixture file field by field, little-endian, so that a
 // test states what it stores rather than a hex dump.
@@ -40,4 +40,4 @@ class ByteBuilder {
 ByteBuffer bytesOf(std::string_view text);
 std::string stringOf(ByteSpan bytes);
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -4,7 +4,7 @@
 
 #include "records/payload_layouts.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 RandomStageGenerator::RandomStageGenerator(std::uint32_t seed, RandomStageShape shape) : random_(seed), shape_(shape) {}
 
@@ -67,8 +67,7 @@ std::string RandomStageGenerator::text(std::size_t maxLength) {
   return result;
 }
 
-CommandPayload RandomStageGenerator::payload(int layoutNumber) {
-  CommandPayload result(layoutNumber);
+void RandomStageGenerator::fill(CommandPayload& result) {
   for (const PayloadStep& step : result.layout().storedSteps()) {
     if (step.kind == PayloadStep::Kind::imageBytes) {
       // Taken anew for each step: replacing the text moves the image.
@@ -81,17 +80,15 @@ CommandPayload RandomStageGenerator::payload(int layoutNumber) {
       result.setText(text(shape_.maxTextLength));
     }
   }
-  return result;
 }
 
 Command RandomStageGenerator::command() {
   const std::span<const PayloadLayout> layouts = payloadLayouts();
   const PayloadLayout& layout = layouts[below(static_cast<std::uint32_t>(layouts.size()))];
   const std::span<const std::int8_t> numbers = layout.servedNumbers();
-  Command result;
+  Command result(numbers[below(static_cast<std::uint32_t>(numbers.size()))]);
   randomize(result.headValue, result.headByte);
-  result.commandNumber = numbers[below(static_cast<std::uint32_t>(numbers.size()))];
-  result.payload = payload(layout.number());
+  fill(*result.payload());
   return result;
 }
 
@@ -145,16 +142,13 @@ Character RandomStageGenerator::character() {
 }
 
 ItemEffect RandomStageGenerator::itemEffect() {
-  ItemEffect result;
+  const bool block = below(2) == 0;
+  ItemEffect result(block ? 2 : 3);
   randomize(result.headValue, result.headByte);
-  if (below(2) == 0) {
-    result.effectNumber = 2;
-    ItemEffectBlock effectBlock{};
-    randomizeOne(effectBlock);
-    result.payload = effectBlock;
+  if (block) {
+    randomizeOne(*result.block());
   } else {
-    result.effectNumber = 3;
-    result.payload = payload(27);
+    fill(*result.commandPayload());
   }
   return result;
 }
@@ -248,4 +242,4 @@ std::optional<std::size_t> firstDifference(ByteSpan left, ByteSpan right) {
   return static_cast<std::size_t>(leftEnd - left.begin());
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

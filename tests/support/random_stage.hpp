@@ -9,13 +9,13 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "host/bytes.hpp"
 #include "codec/counted_string.hpp"
+#include "host/bytes.hpp"
 #include "records/command.hpp"
 #include "records/item.hpp"
 #include "stagefile/stage_file.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // Upper bounds for the random records; each list's length is drawn from 0 to
 // its bound.
@@ -53,7 +53,8 @@ class RandomStageGenerator {
   FlowAuxRecord flowAuxRecord();
   // A command of a supported number, with its payload filled.
   Command command();
-  CommandPayload payload(int layoutNumber);
+  // Fills the payload's stored fields with random values, in place.
+  void fill(CommandPayload& payload);
   Item item();
   // Effect 2 or 3.
   ItemEffect itemEffect();
@@ -99,4 +100,4 @@ class RandomStageGenerator {
 // a readable assertion for large buffers.
 std::optional<std::size_t> firstDifference(ByteSpan left, ByteSpan right);
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 std::array<std::string, 18> stageRowFields(const StageRow& row) {
   std::array<std::string, 18> fields;
@@ -42,4 +42,4 @@ std::string stageInfoCsv(const std::vector<std::string>& lines, std::string_view
   return table;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // One stage row of a fixture table, as an author would fill it in. Texts are
 // Shift_JIS bytes.
@@ -33,4 +33,4 @@ std::string csvLine(const StageRow& row);
 std::string stageInfoCsv(const std::vector<std::string>& lines, std::string_view lineEnd = "\n",
                          std::string_view header = "No,World,Name,Note,Counts...,Hard name,Hard note,Hard counts...");
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 namespace {
 
 ByteBuffer readAll(const std::filesystem::path& path) {
@@ -182,4 +182,4 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
   return result;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -7,7 +7,7 @@
 
 #include "host/bytes.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // A fresh folder for one test, removed with everything in it afterwards.
 // Names are UTF-8, as the tools spell them.
@@ -48,4 +48,4 @@ std::string redirectedOutputOf(std::string_view utf8Text);
 
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder);
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

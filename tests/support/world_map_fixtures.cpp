@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 namespace {
 
 template <class Values>
@@ -105,4 +105,4 @@ StageEvent exampleStageEventTemplate() {
   return event;
 }
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

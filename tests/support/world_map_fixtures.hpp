@@ -4,7 +4,7 @@
 #include "support/byte_builder.hpp"
 #include "worldmap/world_map.hpp"
 
-namespace stagegen::testing {
+namespace stagegen::fixtures {
 
 // The file bytes of the world map records, laid out field by field with a
 // ByteBuilder, apart from the code under test. Texts are stored as the tools
@@ -27,4 +27,4 @@ WorldMap exampleTemplateWorldMap();
 // where a hard-mode event's first record gets 1.
 StageEvent exampleStageEventTemplate();
 
-}  // namespace stagegen::testing
+}  // namespace stagegen::fixtures

@@ -12,15 +12,15 @@
 namespace stagegen {
 namespace {
 
-using testing::bytesOf;
-using testing::csvLine;
-using testing::exampleStageEventTemplate;
-using testing::exampleTemplateWorldMap;
-using testing::stageEventFixtureBytes;
-using testing::stageInfoCsv;
-using testing::StageRow;
-using testing::TemporaryFolder;
-using testing::worldMapFixtureBytes;
+using fixtures::bytesOf;
+using fixtures::csvLine;
+using fixtures::exampleStageEventTemplate;
+using fixtures::exampleTemplateWorldMap;
+using fixtures::stageEventFixtureBytes;
+using fixtures::stageInfoCsv;
+using fixtures::StageRow;
+using fixtures::TemporaryFolder;
+using fixtures::worldMapFixtureBytes;
 
 const std::string forest = "\x90\x58";        // 森
 const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
@@ -103,7 +103,7 @@ TEST(RunWorldMapGenerator, WritesTheTemplateWithOneEventPerStageAndModeWhateverT
     writeTemplates(folder);
     folder.write("ステージ情報.csv", bytesOf(stageInfoCsv(fixture.lines, lineEnd)));
     folder.write("WorldMap(生成結果).dat", bytesOf("an earlier result, longer than nothing"));
-    runWorldMapGenerator(folder.path());
+    runWorldMapGenerator(folder.path(), {});
     EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(fixture.expected()));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"WorldMap(生成用).dat", "WorldMap(生成結果).dat",
                                                           "ステージイベント.dat", "ステージ情報.csv"}));
@@ -127,7 +127,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
       if (table) {
         folder.write("ステージ情報.csv", bytesOf(*table));
       }
-      runWorldMapGenerator(folder.path());
+      runWorldMapGenerator(folder.path(), {});
       EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(exampleTemplateWorldMap()))
           << what << (withStageEvent ? "" : ", no stage event file");
     }

@@ -3,27 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/world_map_fixtures.hpp"
 
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::exampleStageEventTemplate;
-using testing::exampleTemplateWorldMap;
-using testing::stageEventFixtureBytes;
-using testing::worldMapFixtureBytes;
+using fixtures::ByteBuilder;
+using fixtures::exampleStageEventTemplate;
+using fixtures::exampleTemplateWorldMap;
+using fixtures::stageEventFixtureBytes;
+using fixtures::worldMapFixtureBytes;
 
 const std::string mapFile = "WorldMap(生成用).dat";
 const std::string eventFile = "ステージイベント.dat";
-
-template <class Record>
-ByteBuffer written(void (*write)(ByteWriter&, const Record&), const Record& record) {
-  ByteWriter writer;
-  write(writer, record);
-  return writer.take();
-}
 
 TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
   WorldMap worldMap;
@@ -48,12 +42,12 @@ TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
                                   .i32(0)
                                   .i32(0);  // four empty lists
   ASSERT_EQ(emptyMap.size(), 68U);
-  EXPECT_EQ(worldMapFileBytes(worldMap), emptyMap);
-  EXPECT_EQ(readWorldMapFile(emptyMap, mapFile), worldMap);
+  EXPECT_EQ(writeRecordFile(worldMap), emptyMap);
+  EXPECT_EQ(readRecordFile<WorldMap>(emptyMap, mapFile), worldMap);
 
-  EXPECT_EQ(written(writeWorldMapRecord, WorldMapRecord{{1, 2, 3, 4, 5}, "", 6}),
+  EXPECT_EQ(writeRecordFile(WorldMapRecord{{1, 2, 3, 4, 5}, "", 6}),
             ByteBuilder().i32(1).i32(2).i32(3).i32(4).i32(5).i32(1).i32(6).buffer());
-  EXPECT_EQ(written(writeStageEvent, StageEvent{{1, 2, 3, 4}, "", {}}),
+  EXPECT_EQ(writeRecordFile(StageEvent{{1, 2, 3, 4}, "", {}}),
             ByteBuilder().i32(1).i32(2).i32(3).i32(4).i32(1).i32(0).buffer());
   ByteBuilder emptyRecord;
   for (int k = 0; k < 16; ++k) {
@@ -65,16 +59,18 @@ TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
   for (int k = 0; k < 16; ++k) {
     record.values[static_cast<std::size_t>(k)] = k;
   }
-  EXPECT_EQ(written(writeStageEventRecord, record), emptyRecord.buffer());
+  EXPECT_EQ(writeRecordFile(record), emptyRecord.buffer());
 }
 
 TEST(WorldMapFormat, TextsAreStoredWithTheirCountAndOneZero) {
   const std::string name = "\x95\x5C\x8E\xA6";  // 表示
   const StageEventRecord record{{}, name, "ab"};
   const ByteBuffer expected = ByteBuilder().fill(64).i32(5).bytes(name).u8(0).i32(3).bytes("ab").u8(0);
-  EXPECT_EQ(written(writeStageEventRecord, record), expected);
+  EXPECT_EQ(writeRecordFile(record), expected);
   ByteReader reader(expected, eventFile);
-  EXPECT_EQ(readStageEventRecord(reader), record);
+  StageEventRecord read;
+  readRecord(reader, read);
+  EXPECT_EQ(read, record);
   EXPECT_TRUE(reader.atEnd());
 }
 
@@ -98,29 +94,29 @@ TEST(WorldMapFormat, IrregularCountsAreReadAndWrittenBackInTheRegularForm) {
       {"negative record count", head().i32(1).i32(-1), StageEvent{{1, 2, 3, 4}, "", {}}, head().i32(1).i32(0)},
   };
   for (const Case& c : cases) {
-    const StageEvent event = readStageEventFile(c.stored, eventFile);
+    const StageEvent event = readRecordFile<StageEvent>(c.stored, eventFile);
     EXPECT_EQ(event, c.read) << c.what;
-    EXPECT_EQ(written(writeStageEvent, event), c.rewritten) << c.what;
+    EXPECT_EQ(writeRecordFile(event), c.rewritten) << c.what;
   }
 }
 
 TEST(WorldMapFormat, AWellFormedFileComesBackByteForByte) {
   const WorldMap worldMap = exampleTemplateWorldMap();
   const ByteBuffer stored = worldMapFixtureBytes(worldMap);
-  EXPECT_EQ(readWorldMapFile(stored, mapFile), worldMap);
-  EXPECT_EQ(worldMapFileBytes(readWorldMapFile(stored, mapFile)), stored);
+  EXPECT_EQ(readRecordFile<WorldMap>(stored, mapFile), worldMap);
+  EXPECT_EQ(writeRecordFile(readRecordFile<WorldMap>(stored, mapFile)), stored);
 
   const StageEvent event = exampleStageEventTemplate();
   const ByteBuffer storedEvent = stageEventFixtureBytes(event);
-  EXPECT_EQ(readStageEventFile(storedEvent, eventFile), event);
-  EXPECT_EQ(written(writeStageEvent, event), storedEvent);
+  EXPECT_EQ(readRecordFile<StageEvent>(storedEvent, eventFile), event);
+  EXPECT_EQ(writeRecordFile(event), storedEvent);
 }
 
 TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
   const ByteBuffer map = worldMapFixtureBytes(exampleTemplateWorldMap());
   for (std::size_t size = 0; size < map.size(); ++size) {
     try {
-      (void)readWorldMapFile(ByteSpan(map).first(size), mapFile);
+      (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile);
       ADD_FAILURE() << "world map cut at " << size;
     } catch (const InputError& error) {
       EXPECT_EQ(error.file(), mapFile);
@@ -128,7 +124,7 @@ TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
   }
   const ByteBuffer event = stageEventFixtureBytes(exampleStageEventTemplate());
   for (std::size_t size = 0; size < event.size(); ++size) {
-    EXPECT_THROW((void)readStageEventFile(ByteSpan(event).first(size), eventFile), InputError) << size;
+    EXPECT_THROW((void)readRecordFile<StageEvent>(ByteSpan(event).first(size), eventFile), InputError) << size;
   }
 }
 
@@ -142,7 +138,7 @@ TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
   worldMap.events2.clear();
   const std::size_t cut = worldMapFixtureBytes(worldMap).size() - 4 - 4 + 2;
   try {
-    (void)readWorldMapFile(ByteSpan(stored).first(cut), mapFile);
+    (void)readRecordFile<WorldMap>(ByteSpan(stored).first(cut), mapFile);
     FAIL();
   } catch (const InputError& error) {
     const std::string message = error.what();
@@ -153,18 +149,18 @@ TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
 
 TEST(WorldMapFormat, ACountBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
   const ByteBuffer stored = ByteBuilder().fill(44).i32(1).i32(0).i32(INT32_MAX).fill(40);
-  EXPECT_THROW((void)readWorldMapFile(stored, mapFile), InputError);
+  EXPECT_THROW((void)readRecordFile<WorldMap>(stored, mapFile), InputError);
   const ByteBuffer storedEvent = ByteBuilder().fill(16).i32(1).i32(2).fill(72 + 71);
-  EXPECT_THROW((void)readStageEventFile(storedEvent, eventFile), InputError);
+  EXPECT_THROW((void)readRecordFile<StageEvent>(storedEvent, eventFile), InputError);
 }
 
 TEST(WorldMapFormat, BytesAfterTheRecordAreNotRead) {
   ByteBuilder map;
   map.bytes(worldMapFixtureBytes(WorldMap{})).u8(0xFF);
-  EXPECT_EQ(worldMapFileBytes(readWorldMapFile(map.buffer(), mapFile)), worldMapFixtureBytes(WorldMap{}));
+  EXPECT_EQ(writeRecordFile(readRecordFile<WorldMap>(map.buffer(), mapFile)), worldMapFixtureBytes(WorldMap{}));
   ByteBuilder event;
   event.bytes(stageEventFixtureBytes(StageEvent{})).i32(-1);
-  EXPECT_EQ(readStageEventFile(event.buffer(), eventFile), StageEvent{});
+  EXPECT_EQ(readRecordFile<StageEvent>(event.buffer(), eventFile), StageEvent{});
 }
 
 }  // namespace

@@ -13,19 +13,19 @@
 namespace stagegen {
 namespace {
 
-using testing::ByteBuilder;
-using testing::bytesOf;
-using testing::csvLine;
-using testing::exampleStageEventTemplate;
-using testing::exampleTemplateWorldMap;
-using testing::ProgramResult;
-using testing::redirectedOutputOf;
-using testing::runProgram;
-using testing::stageEventFixtureBytes;
-using testing::stageInfoCsv;
-using testing::StageRow;
-using testing::TemporaryFolder;
-using testing::worldMapFixtureBytes;
+using fixtures::ByteBuilder;
+using fixtures::bytesOf;
+using fixtures::csvLine;
+using fixtures::exampleStageEventTemplate;
+using fixtures::exampleTemplateWorldMap;
+using fixtures::ProgramResult;
+using fixtures::redirectedOutputOf;
+using fixtures::runProgram;
+using fixtures::stageEventFixtureBytes;
+using fixtures::stageInfoCsv;
+using fixtures::StageRow;
+using fixtures::TemporaryFolder;
+using fixtures::worldMapFixtureBytes;
 
 const std::filesystem::path worldmapgen = WORLDMAPGEN_PATH;
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <type_traits>
+
+#include "host/bytes.hpp"
+
+namespace stagegen {
+
+// Every record of the formats lists its fields once, in stored order, with
+// their names, in a function found by argument-dependent lookup:
+//
+//   template <class Io, RecordOf<Flow> F>   // F is Flow or const Flow
+//   void describe(Io& io, F& flow) {
+//     io.field("wordA", flow.wordA);
+//     io.verbatim("text", flow.text);
+//     io.list("commands", "コマンド", flow.commands);
+//   }
+//
+// A visitor (Io) walks that list to read, write, size or show a record. It
+// offers:
+//   field(name, value)        a fixed-width value (8, 16 or 32 bits), a block of
+//                             bytes (std::array<Byte, N>), a fixed array of
+//                             values or records, or a nested record; a type
+//                             with a stored form of its own (a command
+//                             payload) is read and written by readStored and
+//                             writeStored, found by argument-dependent lookup
+//   text(name, text)          a counted text (std::string)
+//   verbatim(name, block)     a counted verbatim block (CountedBlock)
+//   list(name, label, list)   a resized list (std::vector) or a held one
+//                             (HeldList); `label` names one element in the
+//                             record path of messages, such as "フロー"
+//   rows(name, label, rows)   a fixed number of records (std::array), each
+//                             with its own place in the record path
+//   selected(name, record)    a number that selects the record's payload (see
+//                             NumberSelected)
+// The names are string literals, which the binary visitors never look at.
+
+template <class R, class Record>
+concept RecordOf = std::same_as<std::remove_const_t<R>, Record>;
+
+namespace detail {
+// Accepts every call that a record's field list makes, so that Described can
+// ask whether a type has one.
+struct AnyVisitor {
+  template <class... Args>
+  void field(Args&&...);
+  template <class... Args>
+  void text(Args&&...);
+  template <class... Args>
+  void verbatim(Args&&...);
+  template <class... Args>
+  void list(Args&&...);
+  template <class... Args>
+  void rows(Args&&...);
+  template <class... Args>
+  void selected(Args&&...);
+};
+}  // namespace detail
+
+// A type with a field list.
+template <class T>
+concept Described = requires(detail::AnyVisitor& io, T& record) {
+  describe(io, record);
+};
+
+// A record whose payload a number selects, so that a payload that does not
+// match its number cannot be made (commands, item effects):
+//   Number number() const;           the selecting number
+//   void selectNumber(Number);       takes the number and a fresh payload of its kind
+//   bool visitPayload(f) [const];    calls f(payload) and returns true, or
+//                                    returns false when the number has none
+//   unsupportedNumberNotice          the notice for a number without a payload
+template <class R>
+concept NumberSelected = requires(R& record, const R& constRecord) {
+  typename R::Number;
+  { constRecord.number() } -> std::same_as<typename R::Number>;
+  record.selectNumber(typename R::Number{});
+  R::unsupportedNumberNotice;
+};
+
+template <class T>
+inline constexpr bool isByteBlock = false;
+template <std::size_t N>
+inline constexpr bool isByteBlock<std::array<Byte, N>> = true;
+
+template <class T>
+inline constexpr bool isFixedArray = false;
+template <class T, std::size_t N>
+inline constexpr bool isFixedArray<std::array<T, N>> = true;
+
+template <class T>
+concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::int8_t> ||
+    std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t>;
+
+}  // namespace stagegen

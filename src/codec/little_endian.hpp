@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/bytes.hpp"
+
+namespace stagegen {
+
+// The signed value of 32 bits in two's complement, without relying on how the
+// host converts out-of-range values.
+constexpr std::int32_t int32FromBits(std::uint32_t bits) {
+  return bits >= 0x80000000U ? static_cast<std::int32_t>(bits - 0x80000000U) - 0x7FFFFFFF - 1
+                             : static_cast<std::int32_t>(bits);
+}
+
+// The low 16 bits of a value as a signed 16-bit value, as a 16-bit field of
+// the files holds a wider number.
+constexpr std::int16_t lowInt16(std::int32_t value) {
+  const auto bits = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFU);
+  return static_cast<std::int16_t>(bits >= 0x8000U ? static_cast<std::int32_t>(bits) - 0x10000 : bits);
+}
+
+// 32-bit sums as the files hold them: wrapping around in two's complement.
+constexpr std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
+  return int32FromBits(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Every multi-byte value of the formats is little-endian, whatever the host's
+// byte order: these are the one place where values are taken apart into
+// bytes and put together from them.
+inline std::int16_t loadInt16(const Byte* bytes) { return lowInt16(bytes[0] | bytes[1] << 8); }
+
+inline std::int32_t loadInt32(const Byte* bytes) {
+  return int32FromBits(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                       static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+inline void storeInt16(Byte* bytes, std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  bytes[0] = static_cast<Byte>(bits & 0xFFU);
+  bytes[1] = static_cast<Byte>(bits >> 8);
+}
+
+inline void storeInt32(Byte* bytes, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  bytes[0] = static_cast<Byte>(bits & 0xFFU);
+  bytes[1] = static_cast<Byte>((bits >> 8) & 0xFFU);
+  bytes[2] = static_cast<Byte>((bits >> 16) & 0xFFU);
+  bytes[3] = static_cast<Byte>(bits >> 24);
+}
+
+}  // namespace stagegen
