@@ -22,17 +22,15 @@ void appendRepeated(std::string& out, std::string_view piece, int count) {
 
 }  // namespace
 
-std::string formatDecimal(std::int32_t value) { return std::to_string(value); }
-
 std::string stageEntriesText(PageStages page) {
   std::string out;
   for (const StageInfo& stage : page) {
     out += stage.name;
     appendLineBreaks(out, 2);
     out += text::hitsLabel;
-    out += formatDecimal(stageHitsVariable(stage.stageNumber));
+    out += std::to_string(stageHitsVariable(stage.stageNumber));
     out += text::hitsSuffixAndTimeLabel;
-    out += formatDecimal(stageTimeVariable(stage.stageNumber));
+    out += std::to_string(stageTimeVariable(stage.stageNumber));
     out += text::timeSuffix;
     appendLineBreaks(out, 3);
   }
@@ -44,7 +42,7 @@ std::string stageMarksText(PageStages page) {
   for (const StageInfo& stage : page) {
     appendLineBreaks(out, 2);
     out += text::markLabel;
-    out += formatDecimal(stageMarkVariable(stage.stageNumber));
+    out += std::to_string(stageMarkVariable(stage.stageNumber));
     appendLineBreaks(out, 3);
   }
   return out;
@@ -75,18 +73,18 @@ std::string separatorRowsText(std::size_t stageCount) {
 std::string worldTotalText(const StageInfoTable& table, int worldIndex) {
   std::string out;
   out += text::worldLabel;
-  out += formatDecimal(worldIndex + 1);
+  out += std::to_string(worldIndex + 1);
   out += text::worldTotalLabel;
-  out += formatDecimal(worldTotalVariable(worldIndex));
+  out += std::to_string(worldTotalVariable(worldIndex));
   out += text::worldTotalSeparator;
-  out += formatDecimal(table.totals[static_cast<std::size_t>(worldIndex)]);
+  out += std::to_string(table.totals[static_cast<std::size_t>(worldIndex)]);
   return out;
 }
 
 std::string grandTotalText(const StageInfoTable& table) {
   std::string out;
   out += text::grandTotalLabel;
-  out += formatDecimal(table.totals[worldCount]);
+  out += std::to_string(table.totals[worldCount]);
   out += text::flawlessClearsLabel;
   return out;
 }

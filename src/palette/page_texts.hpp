@@ -16,9 +16,6 @@ namespace stagegen {
 // A page lists one to four consecutive stages of one world.
 using PageStages = std::span<const StageInfo>;
 
-// The value in decimal ASCII digits, "-" in front of a negative value.
-std::string formatDecimal(std::int32_t value);
-
 // Each stage's name with its statistics line: hits taken (variable N + 400) and
 // time (variable N + 600), N being the stage number.
 std::string stageEntriesText(PageStages page);

@@ -43,11 +43,13 @@ TEST(PageTexts, FixedPiecesHaveTheirStoredLengths) {
   EXPECT_EQ(t::flawlessClearsLabel.size(), 27U);
 }
 
-TEST(PageTexts, FormatDecimal) {
+TEST(PageTexts, TotalsAreDecimalWithASignWhenNegative) {
   const std::pair<std::int32_t, std::string> cases[] = {
       {0, "0"}, {7, "7"}, {412, "412"}, {-50, "-50"}, {INT32_MIN, "-2147483648"}, {INT32_MAX, "2147483647"}};
   for (const auto& [value, text] : cases) {
-    EXPECT_EQ(formatDecimal(value), text);
+    StageInfoTable table;
+    table.totals[worldCount] = value;
+    EXPECT_EQ(grandTotalText(table), std::string(fixed_texts::grandTotalLabel) + text + std::string(fixed_texts::flawlessClearsLabel));
   }
 }
 
