@@ -26,11 +26,7 @@ std::size_t between(fixtures::RandomStageGenerator& random, std::size_t low, std
   return low + random.upTo(high - low);
 }
 
-std::size_t storedSize(const Character& character) {
-  ByteWriter writer;
-  writeCharacter(writer, character);
-  return writer.size();
-}
+std::size_t storedSize(const Character& character) { return writeRecordFile(character).size(); }
 
 }  // namespace
 
@@ -107,7 +103,7 @@ const BenchStage& benchStage(std::size_t mebibytes) {
   return *entry;
 }
 
-void writeNewFile(const std::filesystem::path& path, const std::function<void(ByteWriter&)>& writeContents) {
+void writeNewFile(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& writeContents) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   std::FILE* const file = std::fopen(path.string().c_str(), "wb");
@@ -115,29 +111,16 @@ void writeNewFile(const std::filesystem::path& path, const std::function<void(By
     throw std::runtime_error("cannot create " + path.string());
   }
   bool written = true;
-  ByteWriter writer(
-      [file, &written](ByteSpan chunk) {
-        written = written && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
-      },
-      resultChunkSize);
-  writeContents(writer);
-  writer.flush();
+  writeContents([file, &written](ByteSpan chunk) {
+    written = written && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+  });
   if (std::fclose(file) != 0 || !written) {
     throw std::runtime_error("cannot write " + path.string());
   }
 }
 
 void writeNewFile(const std::filesystem::path& path, ByteSpan contents) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  std::FILE* const file = std::fopen(path.string().c_str(), "wb");
-  if (file == nullptr) {
-    throw std::runtime_error("cannot create " + path.string());
-  }
-  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-  if (std::fclose(file) != 0 || !written) {
-    throw std::runtime_error("cannot write " + path.string());
-  }
+  writeNewFile(path, [contents](const ByteSink& write) { write(contents); });
 }
 
 }  // namespace stagegen::bench

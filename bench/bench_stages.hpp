@@ -50,7 +50,7 @@ const std::filesystem::path& benchFolder();
 void writeNewFile(const std::filesystem::path& path, ByteSpan contents);
 // The same for what `writeContents` writes, passed on to the file in chunks
 // as the tools write their results.
-void writeNewFile(const std::filesystem::path& path, const std::function<void(ByteWriter&)>& writeContents);
+void writeNewFile(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& writeContents);
 
 // Called first in every iteration: hands the memory that the allocator keeps
 // from earlier iterations back to the system, so that each iteration touches

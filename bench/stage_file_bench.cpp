@@ -54,7 +54,8 @@ void FileCopyDurable(benchmark::State& state) {
   const std::filesystem::path output = outputFile(state);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    replaceFileAtomically(output, readInputFile(stage.file));
+    const ByteBuffer bytes = readInputFile(stage.file);
+    replaceFileAtomically(output, [&bytes](const ByteSink& write) { write(bytes); });
   }
   countBytes(state, stage.bytes.size());
 }
@@ -77,9 +78,7 @@ void StageWrite(benchmark::State& state) {
   const BenchStage& stage = stageOf(state);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    ByteWriter writer([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); }, resultChunkSize);
-    writeStage(writer, stage.stage);
-    writer.flush();
+    streamRecordFile(stage.stage, [](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
   }
   countBytes(state, stage.bytes.size());
 }
@@ -95,7 +94,7 @@ void StageRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
     startAsAFreshProcess(state);
     const Stage loaded = loadStage(stage.file);
-    writeNewFile(output, [&loaded](ByteWriter& writer) { writeStage(writer, loaded); });
+    writeNewFile(output, [&loaded](const ByteSink& write) { streamRecordFile(loaded, write); });
   }
   countBytes(state, stage.bytes.size());
 }
@@ -106,7 +105,7 @@ void StageRoundTripDurable(benchmark::State& state) {
   for (auto _ : state) {
     startAsAFreshProcess(state);
     const Stage loaded = loadStage(stage.file);
-    replaceFileFromWriter(output, [&loaded](ByteWriter& writer) { writeStage(writer, loaded); });
+    replaceFileAtomically(output, [&loaded](const ByteSink& write) { streamRecordFile(loaded, write); });
   }
   countBytes(state, stage.bytes.size());
 }
