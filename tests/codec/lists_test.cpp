@@ -18,7 +18,6 @@ using fixtures::ByteBuilder;
 // One list of each rule, as a record lists them.
 struct ResizedValues {
   std::vector<std::int32_t> values;
-  friend bool operator==(const ResizedValues&, const ResizedValues&) = default;
 };
 struct HeldValues {
   HeldList<std::int32_t> values;
