@@ -26,26 +26,17 @@ struct Palette {
 };
 
 // The elements of the stage's numbered sections: a value paired with a record.
-struct NumberedPiece {
+template <class Record>
+struct Numbered {
   std::int32_t leadValue = 0;
-  Piece piece;
+  Record record;
 
-  friend bool operator==(const NumberedPiece&, const NumberedPiece&) = default;
+  friend bool operator==(const Numbered&, const Numbered&) = default;
 };
 
-struct NumberedCharacter {
-  std::int32_t leadValue = 0;
-  Character character;
-
-  friend bool operator==(const NumberedCharacter&, const NumberedCharacter&) = default;
-};
-
-struct NumberedItem {
-  std::int32_t leadValue = 0;
-  Item item;
-
-  friend bool operator==(const NumberedItem&, const NumberedItem&) = default;
-};
+using NumberedPiece = Numbered<Piece>;
+using NumberedCharacter = Numbered<Character>;
+using NumberedItem = Numbered<Item>;
 
 // One row of the stage's fixed table. Its text is carried as a verbatim block
 // whatever its count, so a row whose text is longer than the editor's 100-byte
@@ -89,22 +80,11 @@ void describe(Io& io, P& palette) {
   io.list("items", "パレットのアイテム", palette.items);
 }
 
-template <class Io, RecordOf<NumberedPiece> N>
+template <class Io, class N>
+requires RecordOf<N, NumberedPiece> || RecordOf<N, NumberedCharacter> || RecordOf<N, NumberedItem>
 void describe(Io& io, N& element) {
   io.field("leadValue", element.leadValue);
-  io.field("piece", element.piece);
-}
-
-template <class Io, RecordOf<NumberedCharacter> N>
-void describe(Io& io, N& element) {
-  io.field("leadValue", element.leadValue);
-  io.field("character", element.character);
-}
-
-template <class Io, RecordOf<NumberedItem> N>
-void describe(Io& io, N& element) {
-  io.field("leadValue", element.leadValue);
-  io.field("item", element.item);
+  io.field("record", element.record);
 }
 
 template <class Io, RecordOf<StageTableRow> R>

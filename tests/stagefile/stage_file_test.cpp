@@ -208,13 +208,13 @@ TEST(StageFile, EverySectionHoldsItsElementsInPlace) {
   EXPECT_EQ(stage.palette.items.elements, std::vector<Item>{item});
   ASSERT_EQ(stage.numberedPieces.elements.size(), 1U);
   EXPECT_EQ(stage.numberedPieces.elements[0].leadValue, -20);
-  EXPECT_EQ(stage.numberedPieces.elements[0].piece.wordA, 21);
+  EXPECT_EQ(stage.numberedPieces.elements[0].record.wordA, 21);
   ASSERT_EQ(stage.numberedCharacters.elements.size(), 2U);
   EXPECT_EQ(stage.numberedCharacters.elements[1].leadValue, 31);
-  EXPECT_EQ(stage.numberedCharacters.elements[1].character, character);
+  EXPECT_EQ(stage.numberedCharacters.elements[1].record, character);
   ASSERT_EQ(stage.numberedItems.elements.size(), 1U);
   EXPECT_EQ(stage.numberedItems.elements[0].leadValue, 40);
-  EXPECT_EQ(stage.numberedItems.elements[0].item, item);
+  EXPECT_EQ(stage.numberedItems.elements[0].record, item);
   ASSERT_EQ(stage.extraRecords.elements.size(), 2U);
   EXPECT_EQ(stage.extraRecords.elements[0].text.count, -4);
   EXPECT_EQ(stage.extraRecords.elements[1].wordA, 51);

@@ -210,19 +210,19 @@ Stage RandomStageGenerator::stage() {
   heldElements(result.numberedPieces, sectionLimit, [this] {
     NumberedPiece element;
     randomize(element.leadValue);
-    element.piece = piece();
+    element.record = piece();
     return element;
   });
   heldElements(result.numberedCharacters, sectionLimit, [this] {
     NumberedCharacter element;
     randomize(element.leadValue);
-    element.character = character();
+    element.record = character();
     return element;
   });
   heldElements(result.numberedItems, sectionLimit, [this] {
     NumberedItem element;
     randomize(element.leadValue);
-    element.item = item();
+    element.record = item();
     return element;
   });
   heldElements(result.extraRecords, sectionLimit, [this] { return extraRecord(); });
