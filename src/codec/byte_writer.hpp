@@ -39,12 +39,12 @@ class ByteWriter {
   void writeInt16(std::int16_t value) {
     std::array<Byte, 2> bytes;
     storeInt16(bytes.data(), value);
-    writeBytes(bytes);
+    appendSmall(bytes);
   }
   void writeInt32(std::int32_t value) {
     std::array<Byte, 4> bytes;
     storeInt32(bytes.data(), value);
-    writeBytes(bytes);
+    appendSmall(bytes);
   }
   void writeBytes(ByteSpan bytes) {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -69,6 +69,15 @@ class ByteWriter {
   ByteBuffer take() noexcept { return std::move(buffer_); }
 
  private:
+  // Byte by byte: faster than a range insertion for a field's few bytes.
+  template <std::size_t N>
+  void appendSmall(const std::array<Byte, N>& bytes) {
+    for (const Byte byte : bytes) {
+      buffer_.push_back(byte);
+    }
+    passOnWhenFull();
+  }
+
   void passOnWhenFull() {
     if (buffer_.size() >= chunkSize_) {
       flush();
