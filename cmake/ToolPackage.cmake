@@ -8,9 +8,11 @@ set(stagegen_tools palettegen palettegen-oni worldmapgen)
 set(stagegen_description_palettegen "パレットステージ生成（ノーマル）")
 set(stagegen_description_palettegen-oni "パレットステージ生成（鬼）")
 set(stagegen_description_worldmapgen "ワールドマップ生成")
+set(STAGEGEN_GUIDE_STAGEDOC "")
 if(TARGET stagedoc)
   list(APPEND stagegen_tools stagedoc)
   set(stagegen_description_stagedoc "ステージファイルの内容表示")
+  set(STAGEGEN_GUIDE_STAGEDOC "\n  stagedoc.exe         ステージファイルの内容を表示します")
 endif()
 
 set(stagegen_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -29,8 +31,13 @@ if(WIN32)
   endforeach()
 endif()
 
+# The guide, for Notepad: UTF-8 with a byte-order mark (kept from the
+# source), CR LF line ends.
+set(VERSION ${PROJECT_VERSION})
+configure_file(${stagegen_packaging_dir}/説明書.txt.in ${PROJECT_BINARY_DIR}/packaging/説明書.txt @ONLY NEWLINE_STYLE WIN32)
+
 install(TARGETS ${stagegen_tools} RUNTIME DESTINATION .)
-install(FILES ${stagegen_packaging_dir}/説明書.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/説明書.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -249,7 +249,8 @@ bool isMarkedReadOnly([[maybe_unused]] const std::filesystem::path& path) {
 // temporary file beside it, which then takes the result's name in one step.
 // `writeAll` keeps the error number of the first failed write in writeError.
 void replaceFileWith(const std::filesystem::path& path,
-                     const std::function<void(std::FILE* file, int& writeError)>& writeAll) {
+                     const std::function<void(std::FILE* file, int& writeError)>& writeAll,
+                     [[maybe_unused]] bool unnamedAllowed) {
   const std::string name = displayName(path);
   const auto cannotWrite = [&name](const std::string& reason) {
     return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
@@ -299,7 +300,9 @@ void replaceFileWith(const std::filesystem::path& path,
 #if defined(__linux__) && defined(O_TMPFILE)
   // Where the file system allows it, the data go to a file without a name
   // until they are complete: a run killed meanwhile leaves nothing behind.
-  file = createUnnamedFileIn(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  if (unnamedAllowed) {
+    file = createUnnamedFileIn(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  }
   const bool unnamed = file != nullptr;
 #else
   const bool unnamed = false;
@@ -424,9 +427,22 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
 
 void replaceFileAtomically(const std::filesystem::path& path,
                            const std::function<void(const ByteSink& write)>& writeContents) {
-  replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
-    writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
-  });
+  replaceFileWith(
+      path,
+      [&writeContents](std::FILE* file, int& writeError) {
+        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
+      },
+      true);
+}
+
+void replaceFileAtomicallyThroughNamedTemporary(const std::filesystem::path& path,
+                                                const std::function<void(const ByteSink& write)>& writeContents) {
+  replaceFileWith(
+      path,
+      [&writeContents](std::FILE* file, int& writeError) {
+        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
+      },
+      false);
 }
 
 }  // namespace stagegen

@@ -13,13 +13,16 @@
 namespace stagegen {
 namespace {
 
+// The line that tells a user who cannot see the folder what the run wrote.
 std::string resultLine(std::string_view resultFile) {
+  const std::filesystem::path path = hostPath(resultFile);
+  const std::string name = displayName(path);
   std::error_code error;
-  const auto size = std::filesystem::file_size(hostPath(resultFile), error);
+  const auto size = std::filesystem::file_size(path, error);
   if (error) {
-    return std::string(resultFile) + " を書き込みました。\n";
+    return name + " を書き込みました。\n";
   }
-  return std::string(resultFile) + " を書き込みました（" + std::to_string(size) + " バイト）。\n";
+  return name + " を書き込みました（" + std::to_string(size) + " バイト）。\n";
 }
 
 }  // namespace

@@ -51,8 +51,15 @@ std::uint32_t currentProcessId() {
 
 std::filesystem::path temporaryPathBeside(const std::filesystem::path& result, std::uint32_t processId,
                                           unsigned attempt) {
+  // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about
+  // a chain of string additions.
+  std::string suffix(".");
+  suffix.append(std::to_string(processId));
+  suffix.push_back('-');
+  suffix.append(std::to_string(attempt));
+  suffix.append(".tmp");
   std::filesystem::path temporary = result;
-  temporary += nativeOf("." + std::to_string(processId) + "-" + std::to_string(attempt) + ".tmp");
+  temporary += nativeOf(suffix);
   return temporary;
 }
 
