@@ -24,11 +24,24 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   for (const std::string& argument : arguments) {
     commandLine += L" " + std::wstring(argument.begin(), argument.end());
   }
+  SECURITY_ATTRIBUTES inherit{};
+  inherit.nLength = sizeof(inherit);
+  inherit.bInheritHandle = TRUE;
+  HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null;
+  startup.hStdOutput = null;
+  startup.hStdError = null;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      folderPath.c_str(), &startup, &process)) {
+  // Without a console: one made for the child would outlive a killed child
+  // under Wine, and with it the test's output pipes.
+  const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      DETACHED_PROCESS, nullptr, folderPath.c_str(), &startup, &process);
+  CloseHandle(null);
+  if (!started) {
     throw std::runtime_error("cannot start " + displayName(programPath));
   }
   CloseHandle(process.hThread);
