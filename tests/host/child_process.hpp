@@ -30,7 +30,9 @@ class ChildProcess {
 
  private:
   std::uint32_t id_ = 0;
-  void* handle_ = nullptr;  // Windows: the process handle
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the process handle
+#endif
   bool waited_ = false;
 };
 
