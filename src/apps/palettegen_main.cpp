@@ -1,15 +1,43 @@
 // The palette generator. Built twice from this file: `palettegen` for the
 // normal play mode and `palettegen-oni` for the hard one.
+#include <span>
+#include <string>
+
 #include "apps/console_notices.hpp"
+#include "apps/project_version.hpp"
 #include "host/run_tool.hpp"
+#include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
 
 #ifndef STAGEGEN_PALETTE_VARIANT
 #error "STAGEGEN_PALETTE_VARIANT must name the play mode: Normal or Hard"
 #endif
 
-int main() {
-  return stagegen::runTool([] {
-    stagegen::runPaletteGenerator(".", stagegen::PaletteVariant::STAGEGEN_PALETTE_VARIANT, stagegen::consoleNotices());
-  });
+namespace {
+
+using namespace stagegen;
+
+constexpr PaletteVariant variant = PaletteVariant::STAGEGEN_PALETTE_VARIANT;
+
+std::string helpText() {
+  namespace files = palette_files;
+  const bool hard = variant == PaletteVariant::Hard;
+  return std::string(hard ? "鬼モードのパレットステージを生成します。\n" : "ノーマルモードのパレットステージを生成します。\n") +
+         "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーからダブルクリックでも実行できます）。\n" +
+         "読み込むファイル: " + std::string(files::templateStage) + "、" + std::string(files::defaultCharacter) + "、" +
+         std::string(files::stageCharacter) + "、" + std::string(files::stageInfoTable) +
+         (hard ? "（鬼モードの列）" : "（ノーマルモードの列）") + "、" + std::string(files::firstPageFlow) + "、" +
+         std::string(files::nextWorldFlow) + "、" + std::string(files::nextPageFlow) + "、" +
+         std::string(files::previousPageFlow) + "\n" + "書き込むファイル: " + std::string(files::resultStage(variant)) +
+         "\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::string help = helpText();
+  const ToolDescription tool{variant == PaletteVariant::Hard ? "palettegen-oni" : "palettegen", projectVersion, help,
+                             palette_files::resultStage(variant)};
+  return runTool(tool, std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
+                 [] { runPaletteGenerator(".", variant, consoleNotices()); });
 }

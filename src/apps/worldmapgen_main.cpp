@@ -1,9 +1,29 @@
 // worldmapgen: appends one world map event per stage and mode of the stage
 // information table to the template world map, in the current folder.
+#include <span>
+#include <string>
+
 #include "apps/console_notices.hpp"
+#include "apps/project_version.hpp"
 #include "host/run_tool.hpp"
 #include "worldmap/world_map_generator.hpp"
 
-int main() {
-  return stagegen::runTool([] { stagegen::runWorldMapGenerator(".", stagegen::consoleNotices()); });
+namespace {
+
+using namespace stagegen;
+
+std::string helpText() {
+  return std::string("ステージ情報.csv のステージごと、モードごとに、ワールドマップにイベントを 1 つずつ追加します。\n") +
+         "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーからダブルクリックでも実行できます）。\n" +
+         "読み込むファイル: " + std::string(templateWorldMapFileName) + "、" + std::string(stageEventFileName) + "、" +
+         std::string(stageInfoFileName) + "\n" + "書き込むファイル: " + std::string(resultWorldMapFileName) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::string help = helpText();
+  const ToolDescription tool{"worldmapgen", projectVersion, help, resultWorldMapFileName};
+  return runTool(tool, std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
+                 [] { runWorldMapGenerator(".", consoleNotices()); });
 }

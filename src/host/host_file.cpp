@@ -1,21 +1,24 @@
 #include "host/host_file.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
+#include "host/interruption_cleanup.hpp"
+#include "host/stale_temporaries.hpp"
 #include "host/tool_error.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
-#include <sys/stat.h>
 
 #include "host/windows_api.hpp"
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -40,28 +43,102 @@ FileHandle openForReading(const std::filesystem::path& path) {
 #endif
 }
 
+#ifdef _WIN32
+// The C library's error number for a Windows error, as the C runtime maps it.
+int errorNumberOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return ENOMEM;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CANNOT_MAKE:
+      return EACCES;
+    default:
+      return EINVAL;
+  }
+}
+#endif
+
 // Creates a new file for writing in byte mode; fails with EEXIST when the name
 // is taken, so that no other file is ever overwritten.
 FileHandle createNewFile(const std::filesystem::path& path) {
 #ifdef _WIN32
   // Not the "x" mode of fopen: msvcrt.dll, the C runtime of MinGW programs,
-  // does not know it and empties an existing file.
-  int descriptor = -1;
-  const errno_t error = _wsopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYWR,
-                                  _S_IREAD | _S_IWRITE);
-  if (error != 0) {
-    errno = error;
+  // does not know it and empties an existing file. Others may read the file
+  // but not write it; deleting it is allowed, so that a console control
+  // handler can remove it while it is open (InterruptionCleanup).
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = errorNumberOf(GetLastError());
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    DeleteFileW(path.c_str());
     return nullptr;
   }
   FileHandle file(_fdopen(descriptor, "wb"));
   if (!file) {
     _close(descriptor);
+    DeleteFileW(path.c_str());
   }
   return file;
 #else
   return FileHandle(std::fopen(path.c_str(), "wbx"));
 #endif
 }
+
+#if defined(__linux__) && defined(O_TMPFILE)
+// The name by which a process reaches its open file `descriptor`.
+std::string ownDescriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// A file without a name in `folder`, which vanishes with the process however
+// it ends; nothing when the file system (or an old kernel) does not offer one,
+// or when it could not be given a name afterwards (no /proc).
+FileHandle createUnnamedFileIn(const std::filesystem::path& folder) {
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  if (access(ownDescriptorPath(descriptor).c_str(), F_OK) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  FileHandle file(fdopen(descriptor, "wb"));
+  if (!file) {
+    close(descriptor);
+  }
+  return file;
+}
+
+// Gives the unnamed file `file` the name `path`; fails with EEXIST when the
+// name is taken. Returns 0 or the error number.
+int linkUnnamedFile(std::FILE* file, const std::filesystem::path& path) {
+  if (linkat(AT_FDCWD, ownDescriptorPath(fileno(file)).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+#endif
 
 // What went wrong, for the user, from a C library error number.
 std::string describeError(int error) {
@@ -85,14 +162,6 @@ std::string describeError(int error) {
     default:
       return "エラー番号 " + std::to_string(error);
   }
-}
-
-std::uint32_t currentProcessId() {
-#ifdef _WIN32
-  return static_cast<std::uint32_t>(GetCurrentProcessId());
-#else
-  return static_cast<std::uint32_t>(getpid());
-#endif
 }
 
 // Makes the written file durable before the rename publishes it. Returns 0
@@ -120,12 +189,6 @@ void writeUnlessFailed(std::FILE* file, ByteSpan contents, int& writeError) {
       std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
     writeError = errno != 0 ? errno : EIO;
   }
-}
-
-std::filesystem::path temporaryPathBeside(const std::filesystem::path& path, unsigned attempt) {
-  std::filesystem::path temporary = path;
-  temporary += hostPath("." + std::to_string(currentProcessId()) + "-" + std::to_string(attempt) + ".tmp");
-  return temporary;
 }
 
 #ifdef _WIN32
@@ -186,7 +249,8 @@ bool isMarkedReadOnly([[maybe_unused]] const std::filesystem::path& path) {
 // temporary file beside it, which then takes the result's name in one step.
 // `writeAll` keeps the error number of the first failed write in writeError.
 void replaceFileWith(const std::filesystem::path& path,
-                     const std::function<void(std::FILE* file, int& writeError)>& writeAll) {
+                     const std::function<void(std::FILE* file, int& writeError)>& writeAll,
+                     [[maybe_unused]] bool unnamedAllowed) {
   const std::string name = displayName(path);
   const auto cannotWrite = [&name](const std::string& reason) {
     return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
@@ -200,18 +264,58 @@ void replaceFileWith(const std::filesystem::path& path,
     throw cannotWrite("読み取り専用のファイルです");
   }
 
+  // Earlier runs killed before they could clean up (or power lost) may have
+  // left temporary files of this result; their processes are gone.
+  removeStaleTemporaries(path);
+
+  InterruptionCleanup cleanup;
+  // A name given to the temporary file, in the attempt's turn, by `nameFile`
+  // (creating a named file, or linking the unnamed one); 0 or an error number.
   std::filesystem::path temporary;
-  FileHandle file;
-  for (unsigned attempt = 0; !file && attempt < 100; ++attempt) {
-    temporary = temporaryPathBeside(path, attempt);
-    errno = 0;
-    file = createNewFile(temporary);
-    if (!file && errno != EEXIST) {
-      break;
+  const auto takeFreeName = [&](const std::function<int(const std::filesystem::path&)>& nameFile) {
+    int failure = EEXIST;
+    for (unsigned attempt = 0; failure == EEXIST && attempt < 100; ++attempt) {
+      const std::filesystem::path candidate = temporaryPathBeside(path, currentProcessId(), attempt);
+      cleanup.update([&] {
+        failure = nameFile(candidate);
+        if (failure == 0) {
+          temporary = candidate;
+        }
+        return temporary;
+      });
     }
+    return failure;
+  };
+  const auto removeTemporary = [&] {
+    cleanup.update([&] {
+      if (!temporary.empty()) {
+        std::filesystem::remove(temporary, error);
+        temporary.clear();
+      }
+      return temporary;
+    });
+  };
+
+  FileHandle file;
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Where the file system allows it, the data go to a file without a name
+  // until they are complete: a run killed meanwhile leaves nothing behind.
+  if (unnamedAllowed) {
+    file = createUnnamedFileIn(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   }
-  if (!file) {
-    throw cannotWrite(describeError(errno != 0 ? errno : EEXIST));
+  const bool unnamed = file != nullptr;
+#else
+  const bool unnamed = false;
+#endif
+  if (!unnamed) {
+    const int failure = takeFreeName([&file](const std::filesystem::path& candidate) {
+      errno = 0;
+      file = createNewFile(candidate);
+      return file ? 0 : (errno != 0 ? errno : EIO);
+    });
+    if (!file) {
+      throw cannotWrite(describeError(failure));
+    }
   }
 
   int writeError = 0;
@@ -219,18 +323,35 @@ void replaceFileWith(const std::filesystem::path& path,
     writeAll(file.get(), writeError);
   } catch (...) {
     file.reset();
-    std::filesystem::remove(temporary, error);
+    removeTemporary();
     throw;
   }
   if (writeError == 0) {
     writeError = flushAndSync(file.get());
   }
+#if defined(__linux__) && defined(O_TMPFILE)
+  if (unnamed && writeError == 0) {
+    // A name beside the result first: linkat does not replace a file.
+    writeError = takeFreeName([&file](const std::filesystem::path& candidate) {
+      return linkUnnamedFile(file.get(), candidate);
+    });
+  }
+#endif
   if (std::fclose(file.release()) != 0 && writeError == 0) {
     writeError = errno != 0 ? errno : EIO;
   }
-  std::string reason = writeError != 0 ? describeError(writeError) : moveIntoPlace(temporary, path);
+  std::string reason = writeError != 0 ? describeError(writeError) : std::string();
+  if (writeError == 0) {
+    cleanup.update([&] {
+      reason = moveIntoPlace(temporary, path);
+      if (reason.empty()) {
+        temporary.clear();
+      }
+      return temporary;
+    });
+  }
   if (!reason.empty()) {
-    std::filesystem::remove(temporary, error);
+    removeTemporary();
     throw cannotWrite(reason);
   }
 }
@@ -306,9 +427,22 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
 
 void replaceFileAtomically(const std::filesystem::path& path,
                            const std::function<void(const ByteSink& write)>& writeContents) {
-  replaceFileWith(path, [&writeContents](std::FILE* file, int& writeError) {
-    writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
-  });
+  replaceFileWith(
+      path,
+      [&writeContents](std::FILE* file, int& writeError) {
+        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
+      },
+      true);
+}
+
+void replaceFileAtomicallyThroughNamedTemporary(const std::filesystem::path& path,
+                                                const std::function<void(const ByteSink& write)>& writeContents) {
+  replaceFileWith(
+      path,
+      [&writeContents](std::FILE* file, int& writeError) {
+        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
+      },
+      false);
 }
 
 }  // namespace stagegen

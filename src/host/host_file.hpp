@@ -34,7 +34,20 @@ std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& pat
 // `writeContents` throws, the temporary file is removed, an earlier result is
 // left as it was, and the failure is a ToolError with ExitStatus::cannotWrite
 // (or the exception thrown).
+//
+// A run killed at any moment leaves the earlier result or the new one, whole.
+// On Linux the temporary file has no name until it is complete (O_TMPFILE,
+// where the file system offers it), so a kill leaves nothing behind.
+// Elsewhere it is "<result>.<process id>-<attempt>.tmp": an interruption
+// (Ctrl+C, the console window closed, SIGINT, SIGTERM, SIGHUP) removes it,
+// and the next replace of the same result removes those that killed runs
+// left.
 void replaceFileAtomically(const std::filesystem::path& path,
                            const std::function<void(const ByteSink& write)>& writeContents);
+
+// replaceFileAtomically, always through a named temporary file, as on a file
+// system without unnamed files: for the tests of that way.
+void replaceFileAtomicallyThroughNamedTemporary(const std::filesystem::path& path,
+                                                const std::function<void(const ByteSink& write)>& writeContents);
 
 }  // namespace stagegen

@@ -1,0 +1,63 @@
+# What a user installs: the tools, the Japanese guide and the README, side by
+# side in one folder (the same layout on every platform). On Windows each
+# .exe also carries its version information and application manifest.
+# `cpack` (or the workflow preset windows-package) makes the ZIP download.
+
+# The programs of the download, with the description Explorer shows for each.
+set(stagegen_tools palettegen palettegen-oni worldmapgen)
+set(stagegen_description_palettegen "パレットステージ生成（ノーマル）")
+set(stagegen_description_palettegen-oni "パレットステージ生成（鬼）")
+set(stagegen_description_worldmapgen "ワールドマップ生成")
+set(STAGEGEN_GUIDE_STAGEDOC "")
+if(TARGET stagedoc)
+  list(APPEND stagegen_tools stagedoc)
+  set(stagegen_description_stagedoc "ステージファイルの内容表示")
+  set(STAGEGEN_GUIDE_STAGEDOC "\n  stagedoc.exe         ステージファイルの内容を表示します")
+endif()
+
+set(stagegen_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+
+if(WIN32)
+  foreach(tool IN LISTS stagegen_tools)
+    set(STAGEGEN_TOOL ${tool})
+    set(STAGEGEN_TOOL_DESCRIPTION "${stagegen_description_${tool}}")
+    set(STAGEGEN_MANIFEST ${stagegen_packaging_dir}/tool.manifest)
+    set(resource_script ${PROJECT_BINARY_DIR}/resources/${tool}.rc)
+    configure_file(${stagegen_packaging_dir}/tool.rc.in ${resource_script} @ONLY)
+    target_sources(${tool} PRIVATE ${resource_script})
+    # The manifest is read by the resource compiler, so a change rebuilds the resource.
+    set_property(SOURCE ${resource_script} TARGET_DIRECTORY ${tool} APPEND PROPERTY OBJECT_DEPENDS
+      ${stagegen_packaging_dir}/tool.manifest)
+  endforeach()
+endif()
+
+# The guide, for Notepad: UTF-8 with a byte-order mark (kept from the
+# source), CR LF line ends.
+set(VERSION ${PROJECT_VERSION})
+configure_file(${stagegen_packaging_dir}/説明書.txt.in ${PROJECT_BINARY_DIR}/packaging/説明書.txt @ONLY NEWLINE_STYLE WIN32)
+
+install(TARGETS ${stagegen_tools} RUNTIME DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/説明書.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(stagegen_platform windows-x64)
+  else()
+    set(stagegen_platform windows-x86)
+  endif()
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" stagegen_platform)
+endif()
+
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${stagegen_platform})
+# Unpacked, the files are in one folder of the package's name.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
