@@ -9,6 +9,7 @@
 #include "palette/palette_files.hpp"
 #include "stageinfo/stage_info.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/tool_programs.hpp"
 #include "worldmap/world_map_generator.hpp"
 
 namespace stagegen {
@@ -40,12 +41,11 @@ class ExampleGame : public ::testing::Test {
  protected:
   void SetUp() override { example::writeExampleGameFolder(folder.path()); }
 
-  Stage runPaletteTool(const std::filesystem::path& program, PaletteVariant variant) const {
-    const auto result = runProgram(program, folder.path());
+  Stage runPaletteTool(const fixtures::ToolProgram& tool) const {
+    const auto result = runProgram(tool.program, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
-    const std::string name(palette_files::resultStage(variant));
-    return readRecordFile<Stage>(folder.read(name), name);
+    return readRecordFile<Stage>(folder.read(tool.result), tool.result);
   }
 
   TemporaryFolder folder;
@@ -123,17 +123,17 @@ void expectPalette(const Stage& result, PaletteVariant variant) {
 }
 
 TEST_F(ExampleGame, PalettegenPlacesEveryNormalStageAndPagesEachWorld) {
-  expectPalette(runPaletteTool(PALETTEGEN_PATH, PaletteVariant::Normal), PaletteVariant::Normal);
+  expectPalette(runPaletteTool(fixtures::palettegen), PaletteVariant::Normal);
 }
 
 TEST_F(ExampleGame, PalettegenOniPlacesEveryHardStageAndPagesEachWorld) {
-  expectPalette(runPaletteTool(PALETTEGEN_ONI_PATH, PaletteVariant::Hard), PaletteVariant::Hard);
+  expectPalette(runPaletteTool(fixtures::palettegenOni), PaletteVariant::Hard);
 }
 
 TEST_F(ExampleGame, WorldmapgenAddsOneEventPerStageAndMode) {
-  const auto result = runProgram(WORLDMAPGEN_PATH, folder.path());
+  const auto result = runProgram(fixtures::worldmapgen.program, folder.path());
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
-  const std::string name(resultWorldMapFileName);
+  const std::string& name = fixtures::worldmapgen.result;
   const WorldMap map = readRecordFile<WorldMap>(folder.read(name), name);
   const WorldMap templateMap = example::templateWorldMap();
 

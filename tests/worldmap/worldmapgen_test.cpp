@@ -7,6 +7,7 @@
 #include "support/byte_builder.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/tool_programs.hpp"
 #include "support/world_map_fixtures.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -27,12 +28,12 @@ using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
 
-const std::filesystem::path worldmapgen = WORLDMAPGEN_PATH;
+const std::filesystem::path& worldmapgen = fixtures::worldmapgen.program;
 
 const char* const templateMap = "WorldMap(生成用).dat";
 const char* const stageEvent = "ステージイベント.dat";
 const char* const stageTable = "ステージ情報.csv";
-const char* const result = "WorldMap(生成結果).dat";
+const std::string& result = fixtures::worldmapgen.result;
 
 const std::string forest = "\x90\x58";  // 森
 
