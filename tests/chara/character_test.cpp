@@ -10,11 +10,14 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_input_error.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::flowBytes;
 using fixtures::sampleFlowParts;
 
@@ -227,14 +230,8 @@ TEST(Character, RemovingARangeOfFlowsMovesTheFlowsBehindItUp) {
 TEST(Character, AFileEndingEarlyIsAnInputErrorNamingTheFlowAndCommand) {
   ByteBuffer stored = sampleCharacterBytes(2);
   stored.resize(stored.size() - 10);  // inside the last command of flow 1
-  try {
-    readRecordFile<Character>(stored, "デフォルト.cha");
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(error.file(), "デフォルト.cha");
-    EXPECT_NE(message.find("フロー 1、コマンド 2"), std::string::npos) << message;
-  }
+  expectInputError([&] { (void)readRecordFile<Character>(stored, "デフォルト.cha"); }, "デフォルト.cha",
+                   ErrorPlace::atByteUpTo(stored.size()), "フロー 1、コマンド 2");
   const ByteBuffer hostile = characterBytes({0x7FFFFFFF, ""}, 0, {});
   EXPECT_THROW(readRecordFile<Character>(hostile, "c.cha"), InputError);
   const ByteBuffer manyFlows = characterBytes({1, ""}, 1000, {flowBytes(sampleFlowParts(0))});

@@ -4,6 +4,7 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_input_error.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -11,6 +12,8 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
@@ -50,14 +53,9 @@ TEST(MapStageInfos, TextsOfNineHundredNinetyNineBytesAreTakenAndLongerOnesRefuse
     fields[static_cast<std::size_t>(column - 1)] = std::string(999, 't');
     EXPECT_EQ(read({csvLine(fields)}).size(), 1U) << column;
     fields[static_cast<std::size_t>(column - 1)] = std::string(1000, 't');
-    try {
-      (void)read({csvLine(fields)});
-      ADD_FAILURE() << column;
-    } catch (const InputError& error) {
-      const std::string start = "ステージ情報.csv:2:" + std::to_string(column) + ": ";
-      EXPECT_EQ(std::string(error.what()).rfind(start, 0), 0U) << error.what();
-      EXPECT_NE(std::string(error.what()).find("最大 999 バイト"), std::string::npos) << error.what();
-    }
+    const std::string message =
+        expectInputError([&] { (void)read({csvLine(fields)}); }, fileName, ErrorPlace::atLine(2, column));
+    EXPECT_NE(message.find("最大 999 バイト"), std::string::npos) << message;
   }
 }
 
@@ -74,12 +72,8 @@ TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
   EXPECT_EQ(read({csvLine(fields)}), expected);
 
   fields[0] = "5-";
-  try {
-    (void)read({"", csvLine(fields)});
-    FAIL();
-  } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << error.what();
-  }
+  const std::string message = expectInputError([&] { (void)read({"", csvLine(fields)}); }, fileName, ErrorPlace::atLine(3, 1));
+  EXPECT_EQ(message.rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << message;
 }
 
 TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) { EXPECT_THROW((void)read({",,,,"}), InputError); }

@@ -4,6 +4,7 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_input_error.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -11,6 +12,8 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
@@ -161,12 +164,11 @@ TEST(StageInfoTable, MalformedRowsAreErrorsAtTheirLineAndColumn) {
   for (const Case& c : cases) {
     std::array<std::string, 18> fields = stageRowFields(StageRow{2, 1, "n", "", {}, "h", "", {}});
     fields[static_cast<std::size_t>(c.column - 1)] = c.field;
-    try {
-      (void)read({goodRow, csvLine(fields)}, c.variant);
-      ADD_FAILURE() << "column " << c.column << " \"" << c.field << "\": no error";
-    } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0U) << error.what();
-    }
+    SCOPED_TRACE("column " + std::to_string(c.column) + " \"" + c.field + "\"");
+    const std::string message =
+        expectInputError([&] { (void)read({goodRow, csvLine(fields)}, c.variant); }, fileName,
+                         ErrorPlace::atLine(3, c.column));
+    EXPECT_EQ(message.rfind(c.messageStart, 0), 0U) << message;
   }
 }
 
@@ -182,16 +184,8 @@ TEST(StageInfoTable, ATotalBeyond32BitsIsAnErrorAtTheCountThatPassesIt) {
   const StageRow second{2, 5, "b", "", {0, 0, 1, 0, 0, 0}, "", "", {}};
   const StageRow third{3, 4, "c", "", {0, -1, 1, 0, 0, 0}, "", "", {}};
   // Worlds 4 and 5 each fit, but the grand total does not.
-  EXPECT_THROW(
-      {
-        try {
-          (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal);
-        } catch (const InputError& error) {
-          EXPECT_EQ(std::string(error.what()).rfind("ステージ情報.csv:3:7: ", 0), 0U) << error.what();
-          throw;
-        }
-      },
-      InputError);
+  expectInputError([&] { (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal); }, fileName,
+                   ErrorPlace::atLine(3, 7));
   EXPECT_EQ(read({csvLine(first), csvLine(third)}, PaletteVariant::Normal).totals[10], INT32_MAX);
 }
 

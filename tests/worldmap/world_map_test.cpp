@@ -5,14 +5,17 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_input_error.hpp"
 #include "support/world_map_fixtures.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
 using fixtures::exampleStageEventTemplate;
 using fixtures::exampleTemplateWorldMap;
+using fixtures::expectInputError;
 using fixtures::stageEventFixtureBytes;
 using fixtures::worldMapFixtureBytes;
 
@@ -115,12 +118,9 @@ TEST(WorldMapFormat, AWellFormedFileComesBackByteForByte) {
 TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
   const ByteBuffer map = worldMapFixtureBytes(exampleTemplateWorldMap());
   for (std::size_t size = 0; size < map.size(); ++size) {
-    try {
-      (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile);
-      ADD_FAILURE() << "world map cut at " << size;
-    } catch (const InputError& error) {
-      EXPECT_EQ(error.file(), mapFile);
-    }
+    SCOPED_TRACE(size);
+    expectInputError([&] { (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile); }, mapFile,
+                     ErrorPlace::atByteUpTo(size));
   }
   const ByteBuffer event = stageEventFixtureBytes(exampleStageEventTemplate());
   for (std::size_t size = 0; size < event.size(); ++size) {
@@ -137,14 +137,8 @@ TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
   ASSERT_EQ(worldMap.events[1].records.size(), 2U);
   worldMap.events2.clear();
   const std::size_t cut = worldMapFixtureBytes(worldMap).size() - 4 - 4 + 2;
-  try {
-    (void)readRecordFile<WorldMap>(ByteSpan(stored).first(cut), mapFile);
-    FAIL();
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind(mapFile + ": ", 0), 0U) << message;
-    EXPECT_NE(message.find("イベント 1、イベントレコード 1 の読み込み中"), std::string::npos) << message;
-  }
+  expectInputError([&] { (void)readRecordFile<WorldMap>(ByteSpan(stored).first(cut), mapFile); }, mapFile,
+                   ErrorPlace::atByteUpTo(cut), "イベント 1、イベントレコード 1");
 }
 
 TEST(WorldMapFormat, ACountBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {

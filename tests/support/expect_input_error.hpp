@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "codec/input_error.hpp"
+
+namespace stagegen::fixtures {
+
+// Where a refusal points, as its message tells it right behind the file's
+// name: a byte of a binary file, a line (and column) of a text file, or the
+// file as a whole.
+class ErrorPlace {
+ public:
+  // "<file>: <offset> バイト目: ", with that offset.
+  static ErrorPlace atByte(std::size_t offset) { return ErrorPlace(Kind::byte, offset, 0, 0); }
+  // "<file>: <offset> バイト目: " at any offset up to `last`: a reader never
+  // points behind the bytes it was given.
+  static ErrorPlace atByteUpTo(std::size_t last) { return ErrorPlace(Kind::byteUpTo, last, 0, 0); }
+  // "<file>:<line>:<column>: ".
+  static ErrorPlace atLine(int line, int column) { return ErrorPlace(Kind::line, 0, line, column); }
+  // "<file>:<line>: ".
+  static ErrorPlace atLine(int line) { return ErrorPlace(Kind::line, 0, line, 0); }
+  // "<file>: " and nothing of a place.
+  static ErrorPlace inFile() { return ErrorPlace(Kind::file, 0, 0, 0); }
+
+  // Checks `error`'s offset and the place at the start of `message`, behind
+  // the file's name; returns the rest of the message.
+  std::string_view check(const InputError& error, std::string_view message) const {
+    switch (kind_) {
+      case Kind::byte:
+      case Kind::byteUpTo: {
+        EXPECT_TRUE(error.offset().has_value()) << message;
+        const std::size_t offset = error.offset().value_or(0);
+        if (kind_ == Kind::byte) {
+          EXPECT_EQ(offset, offset_) << message;
+        } else {
+          EXPECT_LE(offset, offset_) << message;
+        }
+        return expectStart(message, ": " + std::to_string(offset) + " バイト目: ");
+      }
+      case Kind::line:
+        EXPECT_FALSE(error.offset().has_value()) << message;
+        return expectStart(message, ":" + std::to_string(line_) +
+                                        (column_ > 0 ? ":" + std::to_string(column_) : std::string()) + ": ");
+      case Kind::file:
+        EXPECT_FALSE(error.offset().has_value()) << message;
+        return expectStart(message, ": ");
+    }
+    return message;
+  }
+
+ private:
+  enum class Kind { byte, byteUpTo, line, file };
+  ErrorPlace(Kind kind, std::size_t offset, int line, int column)
+      : kind_(kind), offset_(offset), line_(line), column_(column) {}
+
+  static std::string_view expectStart(std::string_view text, const std::string& start) {
+    if (text.substr(0, start.size()) != start) {
+      ADD_FAILURE() << "expected \"" << start << "\" at: " << text;
+      return text;
+    }
+    return text.substr(start.size());
+  }
+
+  Kind kind_;
+  std::size_t offset_;
+  int line_;
+  int column_;
+};
+
+// Runs `call` and expects it to refuse its input: an InputError of `file`,
+// with the status for malformed input, one line whose start names the file
+// and `place`, followed by "<path> の読み込み中: " when the refusal comes
+// from inside the records of `path` (the whole path, outermost first).
+// Returns the message, for what a test checks beyond that ("" when `call`
+// refused nothing).
+template <class Call>
+std::string expectInputError(Call&& call, std::string_view file, const ErrorPlace& place, std::string_view path = {},
+                             const std::source_location& caller = std::source_location::current()) {
+  const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()), "expectInputError");
+  try {
+    std::forward<Call>(call)();
+  } catch (const InputError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(error.file(), file) << message;
+    EXPECT_EQ(error.status(), ExitStatus::malformedInput) << message;
+    EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+    if (std::string_view(message).substr(0, file.size()) != file) {
+      ADD_FAILURE() << "expected the file's name first: " << message;
+      return message;
+    }
+    const std::string_view rest = place.check(error, std::string_view(message).substr(file.size()));
+    if (!path.empty()) {
+      const std::string where = std::string(path) + " の読み込み中: ";
+      EXPECT_EQ(rest.substr(0, where.size()), where) << message;
+    }
+    return message;
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
+}  // namespace stagegen::fixtures
