@@ -21,9 +21,9 @@ using fixtures::TemporaryFolder;
 constexpr std::string_view placeholderName = "\x89\xBC";  // "仮"
 
 // The stages of one mode by world, as the table names them for that mode.
-std::array<std::vector<example::ExampleStageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
-  std::array<std::vector<example::ExampleStageRow>, worldCount> worlds;
-  for (example::ExampleStageRow row : example::stageRows()) {
+std::array<std::vector<example::StageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
+  std::array<std::vector<example::StageRow>, worldCount> worlds;
+  for (example::StageRow row : example::stageRows()) {
     std::string& own = variant == PaletteVariant::Normal ? row.normalName : row.hardName;
     const std::string& other = variant == PaletteVariant::Normal ? row.hardName : row.normalName;
     if (own.empty() && !other.empty()) {

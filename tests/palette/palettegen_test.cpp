@@ -22,7 +22,7 @@
 namespace stagegen {
 namespace {
 
-using example::ExampleStageRow;
+using example::StageRow;
 using fixtures::bytesOf;
 using fixtures::markedSlotName;
 using fixtures::ProgramResult;
@@ -45,7 +45,7 @@ const auto& tools = fixtures::paletteTools;
 // The example game folder, its template stage with slots of its own from 32
 // on and the table made of `rows`.
 void writeCompleteInputs(const TemporaryFolder& folder,
-                         const std::vector<ExampleStageRow>& rows = example::stageRows()) {
+                         const std::vector<StageRow>& rows = example::stageRows()) {
   for (const example::ExampleFile& file : example::exampleGameFiles()) {
     folder.write(file.name, file.contents);
   }
@@ -74,7 +74,7 @@ void expectOneMessageStartingWith(const std::string& error, std::string_view sta
 }
 
 TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
-  const std::vector<ExampleStageRow> rows = example::stageRows();
+  const std::vector<StageRow> rows = example::stageRows();
   struct Expected {
     std::string firstStageName;
     std::size_t controllerFlows;  // 110 - 94 + 19 + 2 × page turns
@@ -165,15 +165,15 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
 // A table row with stage number 12 in world 3, its normal-mode counts 1, 0, 2,
 // 0, 0, 1, as it goes through palettegen.
 TEST(Palettegen, TheRoadOfOneStage) {
-  std::vector<ExampleStageRow> rows = example::stageRows();
-  ExampleStageRow& row = rows[11];
+  std::vector<StageRow> rows = example::stageRows();
+  StageRow& row = rows[11];
   ASSERT_EQ(row.stageNumber, 12);
   ASSERT_EQ(row.world, 3);
   row.normalName = "\x90X\x82\xCC\x89\x9C";  // "森の奥"
   row.normalNote.clear();
   row.normalCounts = {1, 0, 2, 0, 0, 1};
   std::int32_t worldTotal = 0;
-  for (const ExampleStageRow& r : rows) {
+  for (const StageRow& r : rows) {
     worldTotal += r.world == 3 ? std::accumulate(r.normalCounts.begin(), r.normalCounts.end(), 0) : 0;
   }
   const TemporaryFolder folder;
@@ -251,7 +251,7 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
        firstPageFile + ": "},
       {"world with three stages",
        [=](const TemporaryFolder& f) {
-         std::vector<ExampleStageRow> rows = example::stageRows();
+         std::vector<StageRow> rows = example::stageRows();
          rows.erase(rows.begin());
          f.write(tableFile, bytesOf(example::stageInfoCsv(rows)));
        },
