@@ -8,6 +8,7 @@
 #include "codec/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "stageinfo/stage_info.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tool_programs.hpp"
 #include "worldmap/world_map_generator.hpp"
@@ -18,7 +19,6 @@ namespace {
 using fixtures::runProgram;
 using fixtures::TemporaryFolder;
 
-constexpr std::string_view placeholderName = "\x89\xBC";  // "仮"
 
 // The stages of one mode by world, as the table names them for that mode.
 std::array<std::vector<example::StageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
@@ -30,7 +30,7 @@ std::array<std::vector<example::StageRow>, worldCount> stagesOfMode(PaletteVaria
       continue;
     }
     if (own.empty()) {
-      own = std::string(placeholderName);
+      own = fixtures::sjis::placeholder;
     }
     worlds[static_cast<std::size_t>(row.world - 1)].push_back(row);
   }

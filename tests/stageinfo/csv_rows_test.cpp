@@ -6,6 +6,7 @@
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_input_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -89,7 +90,7 @@ TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
 TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored) {
   std::array<std::string, 18> fields;
   fields[0] = " 5 ";
-  fields[2] = "\"\x95\x5C\"";  // "表", whose second byte is a backslash
+  fields[2] = "\"" + fixtures::sjis::backslashKanji + "\"";
   fields[3] = "a\rb";          // a carriage return inside a line is text
   fields[10] = "\"";
   fields[17] = "last";

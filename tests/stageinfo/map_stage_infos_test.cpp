@@ -5,6 +5,7 @@
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_input_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -19,8 +20,8 @@ using fixtures::StageRow;
 using fixtures::stageRowFields;
 
 const std::string fileName = "ステージ情報.csv";
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
+using fixtures::sjis::cave;
+using fixtures::sjis::forest;
 
 std::vector<MapStageInfo> read(const std::vector<std::string>& lines, std::string_view lineEnd = "\n") {
   return readMapStageInfos(bytesOf(stageInfoCsv(lines, lineEnd)), fileName);

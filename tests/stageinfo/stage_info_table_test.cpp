@@ -5,6 +5,7 @@
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_input_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -19,10 +20,10 @@ using fixtures::StageRow;
 using fixtures::stageRowFields;
 
 const std::string fileName = "ステージ情報.csv";
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
-const std::string defaultName = "\x89\xBC";   // 仮
-const std::string table = "\x95\x5C";         // 表, whose second byte is a backslash
+using fixtures::sjis::backslashKanji;
+using fixtures::sjis::cave;
+using fixtures::sjis::forest;
+using fixtures::sjis::placeholder;
 
 StageInfoTable read(const std::vector<std::string>& lines, PaletteVariant variant, std::string_view lineEnd = "\n") {
   return readStageInfoTable(bytesOf(stageInfoCsv(lines, lineEnd)), fileName, variant);
@@ -73,9 +74,9 @@ TEST(StageInfoTable, EachVariantReadsItsOwnNameAndCounts) {
 
 TEST(StageInfoTable, AStageNamedInNeitherModeIsNamedKariInBothVariants) {
   const StageRow unnamed{3, 2, "", "", {1, 0, 0, 0, 0, 0}, "", "", {0, 0, 0, 0, 0, 2}};
-  StageInfoTable normal = tableWith(1, {StageInfo{defaultName, 3, {1, 0, 0, 0, 0, 0}}});
+  StageInfoTable normal = tableWith(1, {StageInfo{placeholder, 3, {1, 0, 0, 0, 0, 0}}});
   normal.totals[1] = normal.totals[10] = 1;
-  StageInfoTable hard = tableWith(1, {StageInfo{defaultName, 3, {0, 0, 0, 0, 0, 2}}});
+  StageInfoTable hard = tableWith(1, {StageInfo{placeholder, 3, {0, 0, 0, 0, 0, 2}}});
   hard.totals[1] = hard.totals[10] = 2;
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Normal), normal);
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Hard), hard);
@@ -111,7 +112,7 @@ TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
 }
 
 TEST(StageInfoTable, TextsAreKeptAsBytesWithQuotesAndLineEndsDoNotMatter) {
-  const std::string quoted = "\"" + table + "\"";
+  const std::string quoted = "\"" + backslashKanji + "\"";
   std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, quoted, "", {}, "", "", {}});
   fields[4] = " -3";
   fields[5] = "+2\t";

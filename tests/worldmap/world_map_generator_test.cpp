@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/byte_builder.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/world_map_fixtures.hpp"
@@ -22,9 +23,9 @@ using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
 
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
-const std::string display = "\x95\x5C";       // 表, whose second byte is a backslash
+using fixtures::sjis::backslashKanji;
+using fixtures::sjis::cave;
+using fixtures::sjis::forest;
 
 constexpr std::int32_t normal = 1;
 constexpr std::int32_t hard = 3;
@@ -46,9 +47,9 @@ StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t 
 
 // Stages in both modes, in the hard mode only and in the normal mode only.
 const std::vector<MapStageInfo> threeStages = {
-    {10, forest, "note", cave, display},
+    {10, forest, "note", cave, backslashKanji},
     {20, "", "unused", cave, ""},
-    {30, display, "", "", "unused"},
+    {30, backslashKanji, "", "", "unused"},
 };
 
 TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThere) {
@@ -57,9 +58,9 @@ TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThe
 
   WorldMap expected = exampleTemplateWorldMap();
   expected.events.push_back(expectedEvent(4, normal, 10, forest, "note"));
-  expected.events.push_back(expectedEvent(4, hard, 10, cave, display));
+  expected.events.push_back(expectedEvent(4, hard, 10, cave, backslashKanji));
   expected.events.push_back(expectedEvent(5, hard, 20, cave, ""));
-  expected.events.push_back(expectedEvent(6, normal, 30, display, ""));
+  expected.events.push_back(expectedEvent(6, normal, 30, backslashKanji, ""));
   EXPECT_EQ(worldMap, expected);
   EXPECT_EQ(countStageEvents(threeStages), 4U);
 }
@@ -76,17 +77,17 @@ TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
 // mode, and the world map it gives.
 struct GeneratorFixture {
   std::vector<std::string> lines = {
-      csvLine(StageRow{101, 1, forest, "\"note\"", {1, 2, 3, 4, 5, 6}, cave, display, {6, 5, 4, 3, 2, 1}}),
+      csvLine(StageRow{101, 1, forest, "\"note\"", {1, 2, 3, 4, 5, 6}, cave, backslashKanji, {6, 5, 4, 3, 2, 1}}),
       csvLine(StageRow{102, 1, "", "", {}, cave, "", {}}),
       csvLine(StageRow{103, 2, "", "dropped", {}, "", "dropped", {}}),
-      csvLine(StageRow{-104, 10, display, "", {}, "", "", {}}),
+      csvLine(StageRow{-104, 10, backslashKanji, "", {}, "", "", {}}),
   };
   WorldMap expected() const {
     WorldMap worldMap = exampleTemplateWorldMap();
     worldMap.events.push_back(expectedEvent(4, normal, 101, forest, "\"note\""));
-    worldMap.events.push_back(expectedEvent(4, hard, 101, cave, display));
+    worldMap.events.push_back(expectedEvent(4, hard, 101, cave, backslashKanji));
     worldMap.events.push_back(expectedEvent(5, hard, 102, cave, ""));
-    worldMap.events.push_back(expectedEvent(6, normal, -104, display, ""));
+    worldMap.events.push_back(expectedEvent(6, normal, -104, backslashKanji, ""));
     return worldMap;
   }
 };

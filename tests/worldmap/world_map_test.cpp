@@ -6,6 +6,7 @@
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_input_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/world_map_fixtures.hpp"
 
 namespace stagegen {
@@ -66,7 +67,7 @@ TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
 }
 
 TEST(WorldMapFormat, TextsAreStoredWithTheirCountAndOneZero) {
-  const std::string name = "\x95\x5C\x8E\xA6";  // 表示
+  const std::string& name = fixtures::sjis::display;
   const StageEventRecord record{{}, name, "ab"};
   const ByteBuffer expected = ByteBuilder().fill(64).i32(5).bytes(name).u8(0).i32(3).bytes("ab").u8(0);
   EXPECT_EQ(writeRecordFile(record), expected);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "support/byte_builder.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tool_programs.hpp"
@@ -35,7 +36,7 @@ const char* const stageEvent = "ステージイベント.dat";
 const char* const stageTable = "ステージ情報.csv";
 const std::string& result = fixtures::worldmapgen.result;
 
-const std::string forest = "\x90\x58";  // 森
+using fixtures::sjis::forest;
 
 // A folder with all three inputs: one stage in the normal mode.
 void writeInputs(const TemporaryFolder& folder) {
