@@ -10,14 +10,12 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
-using fixtures::ErrorPlace;
-using fixtures::expectInputError;
 using fixtures::flowBytes;
 using fixtures::sampleFlowParts;
 
@@ -230,8 +228,8 @@ TEST(Character, RemovingARangeOfFlowsMovesTheFlowsBehindItUp) {
 TEST(Character, AFileEndingEarlyIsAnInputErrorNamingTheFlowAndCommand) {
   ByteBuffer stored = sampleCharacterBytes(2);
   stored.resize(stored.size() - 10);  // inside the last command of flow 1
-  expectInputError([&] { (void)readRecordFile<Character>(stored, "デフォルト.cha"); }, "デフォルト.cha",
-                   ErrorPlace::atByteUpTo(stored.size()), "フロー 1、コマンド 2");
+  fixtures::expectInputError([&] { (void)readRecordFile<Character>(stored, "デフォルト.cha"); }, "デフォルト.cha",
+                             fixtures::ErrorPlace::atByteUpTo(stored.size()), "フロー 1、コマンド 2");
   const ByteBuffer hostile = characterBytes({0x7FFFFFFF, ""}, 0, {});
   EXPECT_THROW(readRecordFile<Character>(hostile, "c.cha"), InputError);
   const ByteBuffer manyFlows = characterBytes({1, ""}, 1000, {flowBytes(sampleFlowParts(0))});

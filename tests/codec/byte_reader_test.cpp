@@ -6,7 +6,7 @@
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {

@@ -19,7 +19,6 @@ namespace {
 using fixtures::runProgram;
 using fixtures::TemporaryFolder;
 
-
 // The stages of one mode by world, as the table names them for that mode.
 std::array<std::vector<example::StageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
   std::array<std::vector<example::StageRow>, worldCount> worlds;

@@ -8,7 +8,7 @@
 
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_tool_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/temporary_folder.hpp"
 
 #ifdef _WIN32

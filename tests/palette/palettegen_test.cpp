@@ -44,8 +44,7 @@ const auto& tools = fixtures::paletteTools;
 
 // The example game folder, its template stage with slots of its own from 32
 // on and the table made of `rows`.
-void writeCompleteInputs(const TemporaryFolder& folder,
-                         const std::vector<StageRow>& rows = example::stageRows()) {
+void writeCompleteInputs(const TemporaryFolder& folder, const std::vector<StageRow>& rows = example::stageRows()) {
   for (const example::ExampleFile& file : example::exampleGameFiles()) {
     folder.write(file.name, file.contents);
   }

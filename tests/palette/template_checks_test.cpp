@@ -11,7 +11,7 @@
 #include "palette/stage_characters.hpp"
 #include "palette_fixtures.hpp"
 #include "records/payload_layouts.hpp"
-#include "support/expect_tool_error.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {

@@ -9,7 +9,7 @@
 #include "codec/record_file.hpp"
 #include "expected_payload_layouts.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/recorded_notices.hpp"
 
 namespace stagegen {

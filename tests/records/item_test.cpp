@@ -8,7 +8,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/read_one.hpp"
 #include "support/recorded_notices.hpp"
 

@@ -22,7 +22,7 @@
 #include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "worldmap/world_map.hpp"
 
 namespace stagegen {

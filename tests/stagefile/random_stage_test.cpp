@@ -1,4 +1,3 @@
-#include "support/expect_input_error.hpp"
 #include "support/random_stage.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "stagefile/stage_file.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <source_location>
 #include <array>
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/random_stage.hpp"
 
 namespace stagegen {

@@ -5,7 +5,7 @@
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
@@ -91,7 +91,7 @@ TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored
   std::array<std::string, 18> fields;
   fields[0] = " 5 ";
   fields[2] = "\"" + fixtures::sjis::backslashKanji + "\"";
-  fields[3] = "a\rb";          // a carriage return inside a line is text
+  fields[3] = "a\rb";  // a carriage return inside a line is text
   fields[10] = "\"";
   fields[17] = "last";
   const std::string line = fixtures::csvLine(fields) + ",extra,\"more\"";
@@ -125,10 +125,12 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
   EXPECT_EQ(messageAt(1, [&] { (void)csvNumber(row, 1, fileName); }),
             "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
             "と書かれています）。");
-  EXPECT_EQ(messageAt(7, [&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
-            0U);
-  EXPECT_EQ(messageAt(15, [&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
-            0U);
+  EXPECT_EQ(
+      messageAt(7, [&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
+      0U);
+  EXPECT_EQ(
+      messageAt(15, [&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
+      0U);
   EXPECT_EQ(messageAt(3, [&] { (void)csvText(row, 3, 99, fileName); }),
             "ステージ情報.csv:3:3: ノーマルのステージ名が長すぎます（100 バイト、最大 99 バイト）。");
   EXPECT_EQ(messageAt(12, [&] { (void)csvText(row, 12, 99, fileName); }),

@@ -4,7 +4,7 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
@@ -19,9 +19,10 @@ using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
 
-const std::string fileName = "ステージ情報.csv";
 using fixtures::sjis::cave;
 using fixtures::sjis::forest;
+
+const std::string fileName = "ステージ情報.csv";
 
 std::vector<MapStageInfo> read(const std::vector<std::string>& lines, std::string_view lineEnd = "\n") {
   return readMapStageInfos(bytesOf(stageInfoCsv(lines, lineEnd)), fileName);
@@ -73,7 +74,11 @@ TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
   EXPECT_EQ(read({csvLine(fields)}), expected);
 
   fields[0] = "5-";
-  const std::string message = expectInputError([&] { (void)read({"", csvLine(fields)}); }, fileName, ErrorPlace::atLine(3, 1));
+  const std::string message = expectInputError(
+      [&] {
+        (void)read({"", csvLine(fields)});
+      },
+      fileName, ErrorPlace::atLine(3, 1));
   EXPECT_EQ(message.rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << message;
 }
 

@@ -4,7 +4,7 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
-#include "support/expect_input_error.hpp"
+#include "support/expect_error.hpp"
 #include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
@@ -19,11 +19,12 @@ using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
 
-const std::string fileName = "ステージ情報.csv";
 using fixtures::sjis::backslashKanji;
 using fixtures::sjis::cave;
 using fixtures::sjis::forest;
 using fixtures::sjis::placeholder;
+
+const std::string fileName = "ステージ情報.csv";
 
 StageInfoTable read(const std::vector<std::string>& lines, PaletteVariant variant, std::string_view lineEnd = "\n") {
   return readStageInfoTable(bytesOf(stageInfoCsv(lines, lineEnd)), fileName, variant);
@@ -166,9 +167,11 @@ TEST(StageInfoTable, MalformedRowsAreErrorsAtTheirLineAndColumn) {
     std::array<std::string, 18> fields = stageRowFields(StageRow{2, 1, "n", "", {}, "h", "", {}});
     fields[static_cast<std::size_t>(c.column - 1)] = c.field;
     SCOPED_TRACE("column " + std::to_string(c.column) + " \"" + c.field + "\"");
-    const std::string message =
-        expectInputError([&] { (void)read({goodRow, csvLine(fields)}, c.variant); }, fileName,
-                         ErrorPlace::atLine(3, c.column));
+    const std::string message = expectInputError(
+        [&] {
+          (void)read({goodRow, csvLine(fields)}, c.variant);
+        },
+        fileName, ErrorPlace::atLine(3, c.column));
     EXPECT_EQ(message.rfind(c.messageStart, 0), 0U) << message;
   }
 }
@@ -185,8 +188,11 @@ TEST(StageInfoTable, ATotalBeyond32BitsIsAnErrorAtTheCountThatPassesIt) {
   const StageRow second{2, 5, "b", "", {0, 0, 1, 0, 0, 0}, "", "", {}};
   const StageRow third{3, 4, "c", "", {0, -1, 1, 0, 0, 0}, "", "", {}};
   // Worlds 4 and 5 each fit, but the grand total does not.
-  expectInputError([&] { (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal); }, fileName,
-                   ErrorPlace::atLine(3, 7));
+  expectInputError(
+      [&] {
+        (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal);
+      },
+      fileName, ErrorPlace::atLine(3, 7));
   EXPECT_EQ(read({csvLine(first), csvLine(third)}, PaletteVariant::Normal).totals[10], INT32_MAX);
 }
 

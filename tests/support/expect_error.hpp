@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "codec/input_error.hpp"
+#include "host/tool_error.hpp"
 
 namespace stagegen::fixtures {
 
@@ -75,6 +76,37 @@ class ErrorPlace {
   int column_;
 };
 
+// Runs `call` and expects it to throw an Error; returns what `check` makes of
+// the error, or a failure and nothing when `call` throws none.
+template <class Error, class Call, class Check>
+std::string expectThrown(Call&& call, Check check, const char* helper, const std::source_location& caller) {
+  const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()), helper);
+  try {
+    std::forward<Call>(call)();
+  } catch (const Error& error) {
+    return check(error);
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
+// Runs `call` and expects it to fail as a tool fails: a ToolError with
+// `status` whose message starts with `messageStart` (the file's name first).
+// Returns the message ("" when `call` did not fail).
+template <class Call>
+std::string expectToolError(Call&& call, ExitStatus status, std::string_view messageStart,
+                            const std::source_location& caller = std::source_location::current()) {
+  return expectThrown<ToolError>(
+      std::forward<Call>(call),
+      [&](const ToolError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(error.status(), status) << message;
+        EXPECT_EQ(message.rfind(messageStart, 0), 0U) << message;
+        return message;
+      },
+      "expectToolError", caller);
+}
+
 // Runs `call` and expects it to refuse its input: an InputError of `file`,
 // with the status for malformed input, one line whose start names the file
 // and `place`, followed by "<path> の読み込み中: " when the refusal comes
@@ -84,27 +116,25 @@ class ErrorPlace {
 template <class Call>
 std::string expectInputError(Call&& call, std::string_view file, const ErrorPlace& place, std::string_view path = {},
                              const std::source_location& caller = std::source_location::current()) {
-  const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()), "expectInputError");
-  try {
-    std::forward<Call>(call)();
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(error.file(), file) << message;
-    EXPECT_EQ(error.status(), ExitStatus::malformedInput) << message;
-    EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
-    if (std::string_view(message).substr(0, file.size()) != file) {
-      ADD_FAILURE() << "expected the file's name first: " << message;
-      return message;
-    }
-    const std::string_view rest = place.check(error, std::string_view(message).substr(file.size()));
-    if (!path.empty()) {
-      const std::string where = std::string(path) + " の読み込み中: ";
-      EXPECT_EQ(rest.substr(0, where.size()), where) << message;
-    }
-    return message;
-  }
-  ADD_FAILURE() << "no error";
-  return {};
+  return expectThrown<InputError>(
+      std::forward<Call>(call),
+      [&](const InputError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(error.file(), file) << message;
+        EXPECT_EQ(error.status(), ExitStatus::malformedInput) << message;
+        EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+        if (std::string_view(message).substr(0, file.size()) != file) {
+          ADD_FAILURE() << "expected the file's name first: " << message;
+          return message;
+        }
+        const std::string_view rest = place.check(error, std::string_view(message).substr(file.size()));
+        if (!path.empty()) {
+          const std::string where = std::string(path) + " の読み込み中: ";
+          EXPECT_EQ(rest.substr(0, where.size()), where) << message;
+        }
+        return message;
+      },
+      "expectInputError", caller);
 }
 
 }  // namespace stagegen::fixtures
