@@ -18,9 +18,7 @@ using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
-
-using fixtures::sjis::cave;
-using fixtures::sjis::forest;
+namespace sjis = fixtures::sjis;
 
 const std::string fileName = "ステージ情報.csv";
 
@@ -35,15 +33,15 @@ TEST(MapStageInfos, NoTableOrOnlyAHeaderHasNoStages) {
 
 TEST(MapStageInfos, KeepsStagesNamedInEitherModeWithBothModesTexts) {
   const std::vector<std::string> lines = {
-      csvLine(StageRow{1, 1, forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, cave, "hard", {}}),
+      csvLine(StageRow{1, 1, sjis::forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard", {}}),
       csvLine(StageRow{2, 1, "", "unused note", {}, "", "unused", {}}),  // named in neither mode
-      csvLine(StageRow{3, 2, "", "", {}, cave, "", {}}),
-      csvLine(StageRow{-4, 10, forest, "", {}, "", "note of a mode without the stage", {}}),
+      csvLine(StageRow{3, 2, "", "", {}, sjis::cave, "", {}}),
+      csvLine(StageRow{-4, 10, sjis::forest, "", {}, "", "note of a mode without the stage", {}}),
   };
   const std::vector<MapStageInfo> expected = {
-      {1, forest, "\"quoted\"", cave, "hard"},
-      {3, "", "", cave, ""},
-      {-4, forest, "", "", "note of a mode without the stage"},
+      {1, sjis::forest, "\"quoted\"", sjis::cave, "hard"},
+      {3, "", "", sjis::cave, ""},
+      {-4, sjis::forest, "", "", "note of a mode without the stage"},
   };
   EXPECT_EQ(read(lines, "\n"), expected);
   EXPECT_EQ(read(lines, "\r\n"), expected);

@@ -18,11 +18,7 @@ using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
-
-using fixtures::sjis::backslashKanji;
-using fixtures::sjis::cave;
-using fixtures::sjis::forest;
-using fixtures::sjis::placeholder;
+namespace sjis = fixtures::sjis;
 
 const std::string fileName = "ステージ情報.csv";
 
@@ -39,7 +35,7 @@ StageInfoTable tableWith(std::size_t worldIndex, std::vector<StageInfo> stages) 
 
 // Stage 12 of world 3, named only in the normal mode, with normal counts
 // 1, 0, 2, 0, 0, 1 and hard counts that are all 0.
-const StageRow normalOnlyStage{12, 3, forest, "", {1, 0, 2, 0, 0, 1}, "", "", {}};
+const StageRow normalOnlyStage{12, 3, sjis::forest, "", {1, 0, 2, 0, 0, 1}, "", "", {}};
 
 TEST(StageInfoTable, NoTableOrOnlyAHeaderHasNoStagesAndZeroTotals) {
   EXPECT_EQ(readStageInfoTable({}, fileName, PaletteVariant::Normal), StageInfoTable{});
@@ -47,7 +43,7 @@ TEST(StageInfoTable, NoTableOrOnlyAHeaderHasNoStagesAndZeroTotals) {
 }
 
 TEST(StageInfoTable, NormalVariantKeepsAStageOfItsModeWithItsCounts) {
-  StageInfoTable expected = tableWith(2, {StageInfo{forest, 12, {1, 0, 2, 0, 0, 1}}});
+  StageInfoTable expected = tableWith(2, {StageInfo{sjis::forest, 12, {1, 0, 2, 0, 0, 1}}});
   expected.totals[2] = 4;
   expected.totals[10] = 4;
   EXPECT_EQ(read({csvLine(normalOnlyStage)}, PaletteVariant::Normal), expected);
@@ -64,10 +60,11 @@ TEST(StageInfoTable, HardVariantDropsAStageNamedOnlyInTheOtherModeButCountsIt) {
 }
 
 TEST(StageInfoTable, EachVariantReadsItsOwnNameAndCounts) {
-  const StageRow both{7, 1, forest, "note", {1, 2, 3, 4, 5, 6}, cave, "hard note", {10, 20, 30, 40, 50, 60}};
-  StageInfoTable normal = tableWith(0, {StageInfo{forest, 7, {1, 2, 3, 4, 5, 6}}});
+  const StageRow both{
+      7, 1, sjis::forest, "note", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard note", {10, 20, 30, 40, 50, 60}};
+  StageInfoTable normal = tableWith(0, {StageInfo{sjis::forest, 7, {1, 2, 3, 4, 5, 6}}});
   normal.totals[0] = normal.totals[10] = 21;
-  StageInfoTable hard = tableWith(0, {StageInfo{cave, 7, {10, 20, 30, 40, 50, 60}}});
+  StageInfoTable hard = tableWith(0, {StageInfo{sjis::cave, 7, {10, 20, 30, 40, 50, 60}}});
   hard.totals[0] = hard.totals[10] = 210;
   EXPECT_EQ(read({csvLine(both)}, PaletteVariant::Normal), normal);
   EXPECT_EQ(read({csvLine(both)}, PaletteVariant::Hard), hard);
@@ -75,23 +72,23 @@ TEST(StageInfoTable, EachVariantReadsItsOwnNameAndCounts) {
 
 TEST(StageInfoTable, AStageNamedInNeitherModeIsNamedKariInBothVariants) {
   const StageRow unnamed{3, 2, "", "", {1, 0, 0, 0, 0, 0}, "", "", {0, 0, 0, 0, 0, 2}};
-  StageInfoTable normal = tableWith(1, {StageInfo{placeholder, 3, {1, 0, 0, 0, 0, 0}}});
+  StageInfoTable normal = tableWith(1, {StageInfo{sjis::placeholder, 3, {1, 0, 0, 0, 0, 0}}});
   normal.totals[1] = normal.totals[10] = 1;
-  StageInfoTable hard = tableWith(1, {StageInfo{placeholder, 3, {0, 0, 0, 0, 0, 2}}});
+  StageInfoTable hard = tableWith(1, {StageInfo{sjis::placeholder, 3, {0, 0, 0, 0, 0, 2}}});
   hard.totals[1] = hard.totals[10] = 2;
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Normal), normal);
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Hard), hard);
 }
 
 TEST(StageInfoTable, WorldTenHasATotalButIsNotInTheGrandTotal) {
-  const StageRow world9{1, 9, forest, "", {1, 1, 1, 1, 1, 1}, "", "", {}};
-  const StageRow world10{2, 10, cave, "", {100, 0, 0, 0, 0, 0}, "", "", {}};
+  const StageRow world9{1, 9, sjis::forest, "", {1, 1, 1, 1, 1, 1}, "", "", {}};
+  const StageRow world10{2, 10, sjis::cave, "", {100, 0, 0, 0, 0, 0}, "", "", {}};
   const StageInfoTable got = read({csvLine(world9), csvLine(world10)}, PaletteVariant::Normal);
   EXPECT_EQ(got.totals[8], 6);
   EXPECT_EQ(got.totals[9], 100);
   EXPECT_EQ(got.totals[10], 6);
   ASSERT_EQ(got.stagesByWorld[9].size(), 1U);
-  EXPECT_EQ(got.stagesByWorld[9][0].name, cave);
+  EXPECT_EQ(got.stagesByWorld[9][0].name, sjis::cave);
 }
 
 TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
@@ -113,7 +110,7 @@ TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
 }
 
 TEST(StageInfoTable, TextsAreKeptAsBytesWithQuotesAndLineEndsDoNotMatter) {
-  const std::string quoted = "\"" + backslashKanji + "\"";
+  const std::string quoted = "\"" + sjis::backslashKanji + "\"";
   std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, quoted, "", {}, "", "", {}});
   fields[4] = " -3";
   fields[5] = "+2\t";

@@ -22,10 +22,7 @@ using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
-
-using fixtures::sjis::backslashKanji;
-using fixtures::sjis::cave;
-using fixtures::sjis::forest;
+namespace sjis = fixtures::sjis;
 
 constexpr std::int32_t normal = 1;
 constexpr std::int32_t hard = 3;
@@ -47,9 +44,9 @@ StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t 
 
 // Stages in both modes, in the hard mode only and in the normal mode only.
 const std::vector<MapStageInfo> threeStages = {
-    {10, forest, "note", cave, backslashKanji},
-    {20, "", "unused", cave, ""},
-    {30, backslashKanji, "", "", "unused"},
+    {10, sjis::forest, "note", sjis::cave, sjis::backslashKanji},
+    {20, "", "unused", sjis::cave, ""},
+    {30, sjis::backslashKanji, "", "", "unused"},
 };
 
 TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThere) {
@@ -57,10 +54,10 @@ TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThe
   appendStageEvents(worldMap, exampleStageEventTemplate(), threeStages);
 
   WorldMap expected = exampleTemplateWorldMap();
-  expected.events.push_back(expectedEvent(4, normal, 10, forest, "note"));
-  expected.events.push_back(expectedEvent(4, hard, 10, cave, backslashKanji));
-  expected.events.push_back(expectedEvent(5, hard, 20, cave, ""));
-  expected.events.push_back(expectedEvent(6, normal, 30, backslashKanji, ""));
+  expected.events.push_back(expectedEvent(4, normal, 10, sjis::forest, "note"));
+  expected.events.push_back(expectedEvent(4, hard, 10, sjis::cave, sjis::backslashKanji));
+  expected.events.push_back(expectedEvent(5, hard, 20, sjis::cave, ""));
+  expected.events.push_back(expectedEvent(6, normal, 30, sjis::backslashKanji, ""));
   EXPECT_EQ(worldMap, expected);
   EXPECT_EQ(countStageEvents(threeStages), 4U);
 }
@@ -77,17 +74,18 @@ TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
 // mode, and the world map it gives.
 struct GeneratorFixture {
   std::vector<std::string> lines = {
-      csvLine(StageRow{101, 1, forest, "\"note\"", {1, 2, 3, 4, 5, 6}, cave, backslashKanji, {6, 5, 4, 3, 2, 1}}),
-      csvLine(StageRow{102, 1, "", "", {}, cave, "", {}}),
+      csvLine(StageRow{
+          101, 1, sjis::forest, "\"note\"", {1, 2, 3, 4, 5, 6}, sjis::cave, sjis::backslashKanji, {6, 5, 4, 3, 2, 1}}),
+      csvLine(StageRow{102, 1, "", "", {}, sjis::cave, "", {}}),
       csvLine(StageRow{103, 2, "", "dropped", {}, "", "dropped", {}}),
-      csvLine(StageRow{-104, 10, backslashKanji, "", {}, "", "", {}}),
+      csvLine(StageRow{-104, 10, sjis::backslashKanji, "", {}, "", "", {}}),
   };
   WorldMap expected() const {
     WorldMap worldMap = exampleTemplateWorldMap();
-    worldMap.events.push_back(expectedEvent(4, normal, 101, forest, "\"note\""));
-    worldMap.events.push_back(expectedEvent(4, hard, 101, cave, backslashKanji));
-    worldMap.events.push_back(expectedEvent(5, hard, 102, cave, ""));
-    worldMap.events.push_back(expectedEvent(6, normal, -104, backslashKanji, ""));
+    worldMap.events.push_back(expectedEvent(4, normal, 101, sjis::forest, "\"note\""));
+    worldMap.events.push_back(expectedEvent(4, hard, 101, sjis::cave, sjis::backslashKanji));
+    worldMap.events.push_back(expectedEvent(5, hard, 102, sjis::cave, ""));
+    worldMap.events.push_back(expectedEvent(6, normal, -104, sjis::backslashKanji, ""));
     return worldMap;
   }
 };

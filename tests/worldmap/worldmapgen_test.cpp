@@ -28,6 +28,7 @@ using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
+namespace sjis = fixtures::sjis;
 
 const std::filesystem::path& worldmapgen = fixtures::worldmapgen.program;
 
@@ -36,13 +37,11 @@ const char* const stageEvent = "ステージイベント.dat";
 const char* const stageTable = "ステージ情報.csv";
 const std::string& result = fixtures::worldmapgen.result;
 
-using fixtures::sjis::forest;
-
 // A folder with all three inputs: one stage in the normal mode.
 void writeInputs(const TemporaryFolder& folder) {
   folder.write(templateMap, worldMapFixtureBytes(exampleTemplateWorldMap()));
   folder.write(stageEvent, stageEventFixtureBytes(exampleStageEventTemplate()));
-  folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, forest, "", {}, "", "", {}})})));
+  folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, sjis::forest, "", {}, "", "", {}})})));
 }
 
 ByteBuffer truncated(ByteBuffer bytes) {
@@ -59,7 +58,7 @@ TEST(Worldmapgen, WritesTheResultSilentlyAndEndsWithStatusZero) {
   EXPECT_EQ(run.standardError, "");
 
   WorldMap expected = exampleTemplateWorldMap();
-  appendStageEvents(expected, exampleStageEventTemplate(), {MapStageInfo{7, forest, "", "", ""}});
+  appendStageEvents(expected, exampleStageEventTemplate(), {MapStageInfo{7, sjis::forest, "", "", ""}});
   EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
 }
 
