@@ -13,9 +13,9 @@
 
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
-#include "palette_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/palette_fixtures.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tool_programs.hpp"
 

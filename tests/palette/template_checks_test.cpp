@@ -9,9 +9,9 @@
 #include "host/tool_error.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
-#include "palette_fixtures.hpp"
 #include "records/payload_layouts.hpp"
 #include "support/expect_error.hpp"
+#include "support/palette_fixtures.hpp"
 
 namespace stagegen {
 namespace {
