@@ -130,14 +130,14 @@ std::vector<SeedInput> seedInputs() {
     add("flow", name, writeRecordFile(random.flow()));
   }
 
-  WorldMap extended = fixtures::exampleTemplateWorldMap();
-  appendStageEvents(extended, fixtures::exampleStageEventTemplate(),
+  WorldMap extended = fixtures::markedTemplateWorldMap();
+  appendStageEvents(extended, fixtures::markedStageEventTemplate(),
                     {MapStageInfo{7, forest, note, mountain, ""}, MapStageInfo{8, "", "", "x", "y"}});
   add("world_map", "empty", fixtures::worldMapFixtureBytes(WorldMap{}));
-  add("world_map", "template", fixtures::worldMapFixtureBytes(fixtures::exampleTemplateWorldMap()));
+  add("world_map", "template", fixtures::worldMapFixtureBytes(fixtures::markedTemplateWorldMap()));
   add("world_map", "extended", fixtures::worldMapFixtureBytes(extended));
   add("stage_event", "empty", fixtures::stageEventFixtureBytes(StageEvent{}));
-  add("stage_event", "template", fixtures::stageEventFixtureBytes(fixtures::exampleStageEventTemplate()));
+  add("stage_event", "template", fixtures::stageEventFixtureBytes(fixtures::markedStageEventTemplate()));
 
   for (const char* target : {"stage_info_normal", "stage_info_hard", "map_stage_infos"}) {
     add(target, "header-only", bytesOfText("No,World\n"));

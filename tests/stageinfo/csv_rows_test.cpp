@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
@@ -26,7 +28,7 @@ std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& name) {
 }
 
 // A row of 18 fields whose first field is `first`.
-std::string rowStartingWith(const std::string& first) { return first + std::string(17, ','); }
+std::string rowStartingWith(const std::string& first) { return fixtures::csvLine(std::array<std::string, 18>{first}); }
 
 TEST(CsvNumber, ReadsASignAndDecimalDigitsBetweenBlanks) {
   struct Case {

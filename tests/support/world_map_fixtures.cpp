@@ -75,7 +75,7 @@ ByteBuffer worldMapFixtureBytes(const WorldMap& worldMap) {
   return bytes;
 }
 
-WorldMap exampleTemplateWorldMap() {
+WorldMap markedTemplateWorldMap() {
   WorldMap worldMap;
   worldMap.header = numbersFrom<11>(1000);
   worldMap.header[0] = -1;
@@ -94,7 +94,7 @@ WorldMap exampleTemplateWorldMap() {
   return worldMap;
 }
 
-StageEvent exampleStageEventTemplate() {
+StageEvent markedStageEventTemplate() {
   StageEvent event;
   event.values = numbersFrom<4>(2000);
   event.text = "\x83\x58\x83\x65\x81\x5B\x83\x57";  // ステージ

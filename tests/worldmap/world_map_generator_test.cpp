@@ -15,8 +15,8 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::stageEventFixtureBytes;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
@@ -27,13 +27,13 @@ namespace sjis = fixtures::sjis;
 constexpr std::int32_t normal = 1;
 constexpr std::int32_t hard = 3;
 
-// The event that exampleStageEventTemplate() becomes for one stage and mode:
+// The event that markedStageEventTemplate() becomes for one stage and mode:
 // the template's values with the position and mode, and its first record with
 // the stage number in values 3 and 14, the mode's texts and, in the hard mode,
 // 1 in value 9 (where the template holds 7).
 StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t stageNumber, const std::string& name,
                          const std::string& note) {
-  const StageEvent eventTemplate = exampleStageEventTemplate();
+  const StageEvent eventTemplate = markedStageEventTemplate();
   const StageEventRecord first{{2100, 2101, 2102, stageNumber, 2104, 2105, 2106, 2107, 2108, mode == hard ? 1 : 7, 2110,
                                 2111, 2112, 2113, stageNumber, 2115},
                                name,
@@ -50,10 +50,10 @@ const std::vector<MapStageInfo> threeStages = {
 };
 
 TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThere) {
-  WorldMap worldMap = exampleTemplateWorldMap();
-  appendStageEvents(worldMap, exampleStageEventTemplate(), threeStages);
+  WorldMap worldMap = markedTemplateWorldMap();
+  appendStageEvents(worldMap, markedStageEventTemplate(), threeStages);
 
-  WorldMap expected = exampleTemplateWorldMap();
+  WorldMap expected = markedTemplateWorldMap();
   expected.events.push_back(expectedEvent(4, normal, 10, sjis::forest, "note"));
   expected.events.push_back(expectedEvent(4, hard, 10, sjis::cave, sjis::backslashKanji));
   expected.events.push_back(expectedEvent(5, hard, 20, sjis::cave, ""));
@@ -63,11 +63,11 @@ TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThe
 }
 
 TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
-  WorldMap worldMap = exampleTemplateWorldMap();
+  WorldMap worldMap = markedTemplateWorldMap();
   appendStageEvents(worldMap, StageEvent{}, {});
-  EXPECT_EQ(worldMap, exampleTemplateWorldMap());
+  EXPECT_EQ(worldMap, markedTemplateWorldMap());
   EXPECT_THROW(appendStageEvents(worldMap, StageEvent{}, threeStages), std::logic_error);
-  EXPECT_EQ(worldMap, exampleTemplateWorldMap());
+  EXPECT_EQ(worldMap, markedTemplateWorldMap());
 }
 
 // A table with stages in both modes, in one mode, in none, in the other
@@ -81,7 +81,7 @@ struct GeneratorFixture {
       csvLine(StageRow{-104, 10, sjis::backslashKanji, "", {}, "", "", {}}),
   };
   WorldMap expected() const {
-    WorldMap worldMap = exampleTemplateWorldMap();
+    WorldMap worldMap = markedTemplateWorldMap();
     worldMap.events.push_back(expectedEvent(4, normal, 101, sjis::forest, "\"note\""));
     worldMap.events.push_back(expectedEvent(4, hard, 101, sjis::cave, sjis::backslashKanji));
     worldMap.events.push_back(expectedEvent(5, hard, 102, sjis::cave, ""));
@@ -91,8 +91,8 @@ struct GeneratorFixture {
 };
 
 void writeTemplates(const TemporaryFolder& folder) {
-  folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(exampleTemplateWorldMap()));
-  folder.write("ステージイベント.dat", stageEventFixtureBytes(exampleStageEventTemplate()));
+  folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(markedTemplateWorldMap()));
+  folder.write("ステージイベント.dat", stageEventFixtureBytes(markedStageEventTemplate()));
 }
 
 TEST(RunWorldMapGenerator, WritesTheTemplateWithOneEventPerStageAndModeWhateverTheLineEnds) {
@@ -119,7 +119,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
   for (const auto& [what, table] : tables) {
     for (const bool withStageEvent : {true, false}) {
       const TemporaryFolder folder;
-      folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(exampleTemplateWorldMap()));
+      folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(markedTemplateWorldMap()));
       if (withStageEvent) {
         folder.write("ステージイベント.dat", stageEventFixtureBytes(StageEvent{}));
       }
@@ -127,7 +127,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
         folder.write("ステージ情報.csv", bytesOf(*table));
       }
       runWorldMapGenerator(folder.path(), {});
-      EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(exampleTemplateWorldMap()))
+      EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(markedTemplateWorldMap()))
           << what << (withStageEvent ? "" : ", no stage event file");
     }
   }

@@ -14,9 +14,9 @@ namespace {
 
 using fixtures::ByteBuilder;
 using fixtures::ErrorPlace;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
 using fixtures::expectInputError;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::stageEventFixtureBytes;
 using fixtures::worldMapFixtureBytes;
 
@@ -105,32 +105,32 @@ TEST(WorldMapFormat, IrregularCountsAreReadAndWrittenBackInTheRegularForm) {
 }
 
 TEST(WorldMapFormat, AWellFormedFileComesBackByteForByte) {
-  const WorldMap worldMap = exampleTemplateWorldMap();
+  const WorldMap worldMap = markedTemplateWorldMap();
   const ByteBuffer stored = worldMapFixtureBytes(worldMap);
   EXPECT_EQ(readRecordFile<WorldMap>(stored, mapFile), worldMap);
   EXPECT_EQ(writeRecordFile(readRecordFile<WorldMap>(stored, mapFile)), stored);
 
-  const StageEvent event = exampleStageEventTemplate();
+  const StageEvent event = markedStageEventTemplate();
   const ByteBuffer storedEvent = stageEventFixtureBytes(event);
   EXPECT_EQ(readRecordFile<StageEvent>(storedEvent, eventFile), event);
   EXPECT_EQ(writeRecordFile(event), storedEvent);
 }
 
 TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
-  const ByteBuffer map = worldMapFixtureBytes(exampleTemplateWorldMap());
+  const ByteBuffer map = worldMapFixtureBytes(markedTemplateWorldMap());
   for (std::size_t size = 0; size < map.size(); ++size) {
     SCOPED_TRACE(size);
     expectInputError([&] { (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile); }, mapFile,
                      ErrorPlace::atByteUpTo(size));
   }
-  const ByteBuffer event = stageEventFixtureBytes(exampleStageEventTemplate());
+  const ByteBuffer event = stageEventFixtureBytes(markedStageEventTemplate());
   for (std::size_t size = 0; size < event.size(); ++size) {
     EXPECT_THROW((void)readRecordFile<StageEvent>(ByteSpan(event).first(size), eventFile), InputError) << size;
   }
 }
 
 TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
-  WorldMap worldMap = exampleTemplateWorldMap();
+  WorldMap worldMap = markedTemplateWorldMap();
   const ByteBuffer stored = worldMapFixtureBytes(worldMap);
   // Cut inside the count of text2 of the second record of the second event,
   // the last field before the second event list (whose count takes 4 bytes).

@@ -18,8 +18,8 @@ namespace {
 using fixtures::ByteBuilder;
 using fixtures::bytesOf;
 using fixtures::csvLine;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::ProgramResult;
 using fixtures::redirectedOutputOf;
 using fixtures::runProgram;
@@ -39,8 +39,8 @@ const std::string& result = fixtures::worldmapgen.result;
 
 // A folder with all three inputs: one stage in the normal mode.
 void writeInputs(const TemporaryFolder& folder) {
-  folder.write(templateMap, worldMapFixtureBytes(exampleTemplateWorldMap()));
-  folder.write(stageEvent, stageEventFixtureBytes(exampleStageEventTemplate()));
+  folder.write(templateMap, worldMapFixtureBytes(markedTemplateWorldMap()));
+  folder.write(stageEvent, stageEventFixtureBytes(markedStageEventTemplate()));
   folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, sjis::forest, "", {}, "", "", {}})})));
 }
 
@@ -57,8 +57,8 @@ TEST(Worldmapgen, WritesTheResultSilentlyAndEndsWithStatusZero) {
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "");
 
-  WorldMap expected = exampleTemplateWorldMap();
-  appendStageEvents(expected, exampleStageEventTemplate(), {MapStageInfo{7, sjis::forest, "", "", ""}});
+  WorldMap expected = markedTemplateWorldMap();
+  appendStageEvents(expected, markedStageEventTemplate(), {MapStageInfo{7, sjis::forest, "", "", ""}});
   EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
 }
 
