@@ -28,7 +28,6 @@ using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
-namespace sjis = fixtures::sjis;
 
 const std::filesystem::path& worldmapgen = fixtures::worldmapgen.program;
 
@@ -41,7 +40,8 @@ const std::string& result = fixtures::worldmapgen.result;
 void writeInputs(const TemporaryFolder& folder) {
   folder.write(templateMap, worldMapFixtureBytes(markedTemplateWorldMap()));
   folder.write(stageEvent, stageEventFixtureBytes(markedStageEventTemplate()));
-  folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, sjis::forest, "", {}, "", "", {}})})));
+  folder.write(stageTable,
+               bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, fixtures::sjis::forest, "", {}, "", "", {}})})));
 }
 
 ByteBuffer truncated(ByteBuffer bytes) {
@@ -58,7 +58,7 @@ TEST(Worldmapgen, WritesTheResultSilentlyAndEndsWithStatusZero) {
   EXPECT_EQ(run.standardError, "");
 
   WorldMap expected = markedTemplateWorldMap();
-  appendStageEvents(expected, markedStageEventTemplate(), {MapStageInfo{7, sjis::forest, "", "", ""}});
+  appendStageEvents(expected, markedStageEventTemplate(), {MapStageInfo{7, fixtures::sjis::forest, "", "", ""}});
   EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
 }
 
