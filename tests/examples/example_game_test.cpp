@@ -11,7 +11,6 @@
 #include "support/shift_jis_samples.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/tool_programs.hpp"
-#include "worldmap/world_map_generator.hpp"
 
 namespace stagegen {
 namespace {

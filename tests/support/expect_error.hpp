@@ -15,8 +15,7 @@
 namespace stagegen::fixtures {
 
 // Where a refusal points, as its message tells it right behind the file's
-// name: a byte of a binary file, a line (and column) of a text file, or the
-// file as a whole.
+// name: a byte of a binary file, or a line (and column) of a text file.
 class ErrorPlace {
  public:
   // "<file>: <offset> バイト目: ", with that offset.
@@ -28,8 +27,6 @@ class ErrorPlace {
   static ErrorPlace atLine(int line, int column) { return ErrorPlace(Kind::line, 0, line, column); }
   // "<file>:<line>: ".
   static ErrorPlace atLine(int line) { return ErrorPlace(Kind::line, 0, line, 0); }
-  // "<file>: " and nothing of a place.
-  static ErrorPlace inFile() { return ErrorPlace(Kind::file, 0, 0, 0); }
 
   // Checks `error`'s offset and the place at the start of `message`, behind
   // the file's name; returns the rest of the message.
@@ -50,15 +47,12 @@ class ErrorPlace {
         EXPECT_FALSE(error.offset().has_value()) << message;
         return expectStart(message, ":" + std::to_string(line_) +
                                         (column_ > 0 ? ":" + std::to_string(column_) : std::string()) + ": ");
-      case Kind::file:
-        EXPECT_FALSE(error.offset().has_value()) << message;
-        return expectStart(message, ": ");
     }
     return message;
   }
 
  private:
-  enum class Kind { byte, byteUpTo, line, file };
+  enum class Kind { byte, byteUpTo, line };
   ErrorPlace(Kind kind, std::size_t offset, int line, int column)
       : kind_(kind), offset_(offset), line_(line), column_(column) {}
 
