@@ -70,15 +70,24 @@ class ErrorPlace {
   int column_;
 };
 
-// Runs `call` and expects it to throw an Error; returns what `check` makes of
-// the error, or a failure and nothing when `call` throws none.
+// What every tool error must be: of `status`, its message starting with
+// `messageStart`.
+inline void checkToolError(const ToolError& error, ExitStatus status, std::string_view messageStart) {
+  const std::string_view message = error.what();
+  EXPECT_EQ(error.status(), status) << message;
+  EXPECT_EQ(message.substr(0, messageStart.size()), messageStart) << message;
+}
+
+// Runs `call`, expects it to throw an Error and checks the error with `check`;
+// returns its message, or a failure and "" when `call` throws none.
 template <class Error, class Call, class Check>
 std::string expectThrown(Call&& call, Check check, const char* helper, const std::source_location& caller) {
   const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()), helper);
   try {
     std::forward<Call>(call)();
   } catch (const Error& error) {
-    return check(error);
+    check(error);
+    return error.what();
   }
   ADD_FAILURE() << "no error";
   return {};
@@ -91,13 +100,7 @@ template <class Call>
 std::string expectToolError(Call&& call, ExitStatus status, std::string_view messageStart,
                             const std::source_location& caller = std::source_location::current()) {
   return expectThrown<ToolError>(
-      std::forward<Call>(call),
-      [&](const ToolError& error) {
-        const std::string message = error.what();
-        EXPECT_EQ(error.status(), status) << message;
-        EXPECT_EQ(message.rfind(messageStart, 0), 0U) << message;
-        return message;
-      },
+      std::forward<Call>(call), [&](const ToolError& error) { checkToolError(error, status, messageStart); },
       "expectToolError", caller);
 }
 
@@ -110,25 +113,21 @@ std::string expectToolError(Call&& call, ExitStatus status, std::string_view mes
 template <class Call>
 std::string expectInputError(Call&& call, std::string_view file, const ErrorPlace& place, std::string_view path = {},
                              const std::source_location& caller = std::source_location::current()) {
-  return expectThrown<InputError>(
-      std::forward<Call>(call),
-      [&](const InputError& error) {
-        const std::string message = error.what();
-        EXPECT_EQ(error.file(), file) << message;
-        EXPECT_EQ(error.status(), ExitStatus::malformedInput) << message;
-        EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
-        if (std::string_view(message).substr(0, file.size()) != file) {
-          ADD_FAILURE() << "expected the file's name first: " << message;
-          return message;
-        }
-        const std::string_view rest = place.check(error, std::string_view(message).substr(file.size()));
-        if (!path.empty()) {
-          const std::string where = std::string(path) + " の読み込み中: ";
-          EXPECT_EQ(rest.substr(0, where.size()), where) << message;
-        }
-        return message;
-      },
-      "expectInputError", caller);
+  const auto check = [&](const InputError& error) {
+    checkToolError(error, ExitStatus::malformedInput, file);
+    const std::string_view message = error.what();
+    EXPECT_EQ(error.file(), file) << message;
+    EXPECT_EQ(message.find_first_of("\r\n"), std::string_view::npos) << message;
+    if (message.substr(0, file.size()) != file) {
+      return;
+    }
+    const std::string_view rest = place.check(error, message.substr(file.size()));
+    if (!path.empty()) {
+      const std::string where = std::string(path) + " の読み込み中: ";
+      EXPECT_EQ(rest.substr(0, where.size()), where) << message;
+    }
+  };
+  return expectThrown<InputError>(std::forward<Call>(call), check, "expectInputError", caller);
 }
 
 }  // namespace stagegen::fixtures
