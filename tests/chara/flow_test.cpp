@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -28,7 +27,7 @@ const std::string flowFile = "進行_次のページへ.flw";
 // Expects `stored` to be refused as a flow file, inside its bytes and in the
 // records of `path` when one is given.
 void expectRefused(const ByteBuffer& stored, std::string_view path = {},
-                   const std::source_location& caller = std::source_location::current()) {
+                   const fixtures::CallSite& caller = fixtures::CallSite::current()) {
   expectInputError([&] { (void)readRecordFile<Flow>(stored, flowFile); }, flowFile,
                    ErrorPlace::atByteUpTo(stored.size()), path, caller);
 }

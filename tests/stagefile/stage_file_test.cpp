@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,7 @@ StageParts withStageText(const CountedBlock& text) {
 // Expects `stored` to be refused as the template stage, inside its bytes and
 // in the records of `path` when one is given; returns the message.
 std::string refusalOf(const ByteBuffer& stored, std::string_view path = {},
-                      const std::source_location& caller = std::source_location::current()) {
+                      const fixtures::CallSite& caller = fixtures::CallSite::current()) {
   return expectInputError([&] { (void)readRecordFile<Stage>(stored, templateName); }, templateName,
                           ErrorPlace::atByteUpTo(stored.size()), path, caller);
 }

@@ -4,15 +4,32 @@
 
 #include <cstddef>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <version>
+
+#ifdef __cpp_lib_source_location
+#include <source_location>
+#endif
 
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 
 namespace stagegen::fixtures {
+
+// Where a test called a helper, so that the helper's failures name that line.
+// A standard library without std::source_location (libstdc++ under clang
+// 14) names none.
+#ifdef __cpp_lib_source_location
+using CallSite = std::source_location;
+#else
+struct CallSite {
+  static constexpr CallSite current() noexcept { return {}; }
+  constexpr const char* file_name() const noexcept { return ""; }
+  constexpr unsigned line() const noexcept { return 0; }
+};
+#endif
 
 // Where a refusal points, as its message tells it right behind the file's
 // name: a byte of a binary file, or a line (and column) of a text file.
@@ -81,7 +98,7 @@ inline void checkToolError(const ToolError& error, ExitStatus status, std::strin
 // Runs `call`, expects it to throw an Error and checks the error with `check`;
 // returns its message, or a failure and "" when `call` throws none.
 template <class Error, class Call, class Check>
-std::string expectThrown(Call&& call, Check check, const char* helper, const std::source_location& caller) {
+std::string expectThrown(Call&& call, Check check, const char* helper, const CallSite& caller) {
   const ::testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()), helper);
   try {
     std::forward<Call>(call)();
@@ -98,7 +115,7 @@ std::string expectThrown(Call&& call, Check check, const char* helper, const std
 // Returns the message ("" when `call` did not fail).
 template <class Call>
 std::string expectToolError(Call&& call, ExitStatus status, std::string_view messageStart,
-                            const std::source_location& caller = std::source_location::current()) {
+                            const CallSite& caller = CallSite::current()) {
   return expectThrown<ToolError>(
       std::forward<Call>(call), [&](const ToolError& error) { checkToolError(error, status, messageStart); },
       "expectToolError", caller);
@@ -112,7 +129,7 @@ std::string expectToolError(Call&& call, ExitStatus status, std::string_view mes
 // refused nothing).
 template <class Call>
 std::string expectInputError(Call&& call, std::string_view file, const ErrorPlace& place, std::string_view path = {},
-                             const std::source_location& caller = std::source_location::current()) {
+                             const CallSite& caller = CallSite::current()) {
   const auto check = [&](const InputError& error) {
     checkToolError(error, ExitStatus::malformedInput, file);
     const std::string_view message = error.what();
