@@ -84,11 +84,11 @@ StageParts withStageText(const CountedBlock& text) {
 }
 
 // Expects `stored` to be refused as the template stage, inside its bytes and
-// in the records of `path` when one is given; returns the message.
-std::string refusalOf(const ByteBuffer& stored, std::string_view path = {},
-                      const fixtures::CallSite& caller = fixtures::CallSite::current()) {
-  return expectInputError([&] { (void)readRecordFile<Stage>(stored, templateName); }, templateName,
-                          ErrorPlace::atByteUpTo(stored.size()), path, caller);
+// in the records of `path` when one is given.
+void expectRefused(const ByteBuffer& stored, std::string_view path = {},
+                   const fixtures::CallSite& caller = fixtures::CallSite::current()) {
+  expectInputError([&] { (void)readRecordFile<Stage>(stored, templateName); }, templateName,
+                   ErrorPlace::atByteUpTo(stored.size()), path, caller);
 }
 
 TEST(StageFile, AStageWithEveryListAndTextEmptyTakesItsFixedSizeAndComesBackIdentical) {
@@ -281,12 +281,12 @@ TEST(StageFile, AFileEndingEarlyIsAnInputErrorNamingTheRecordsBeingRead) {
   const auto found = std::search(stored.begin(), stored.end(), marker.begin(), marker.end());
   ASSERT_NE(found, stored.end());
   const ByteBuffer cutInCommand(stored.begin(), found + 5);
-  refusalOf(cutInCommand, "パレットのキャラクター 40、フロー 3、コマンド 7");
+  expectRefused(cutInCommand, "パレットのキャラクター 40、フロー 3、コマンド 7");
 
   const ByteBuffer cutInTable(stored.begin(), stored.end() - 6);
-  refusalOf(cutInTable, "表の行 999");
+  expectRefused(cutInTable, "表の行 999");
   const ByteBuffer cutAtTheEnd(stored.begin(), stored.end() - 1);
-  refusalOf(cutAtTheEnd);
+  expectRefused(cutAtTheEnd);
 }
 
 TEST(StageFile, ListCountsThatTheFileCannotHoldAreRefused) {
@@ -294,7 +294,7 @@ TEST(StageFile, ListCountsThatTheFileCannotHoldAreRefused) {
     SCOPED_TRACE(list);
     StageParts parts;
     parts.counts[list] = 0x7FFFFFFF;
-    refusalOf(stageBytes(parts));
+    expectRefused(stageBytes(parts));
   }
 }
 
