@@ -224,18 +224,9 @@ std::vector<Command> pageCommands(std::int32_t mark, std::size_t firstText, std:
   return commands;
 }
 
-std::string joinedCounts(const std::array<std::int32_t, 6>& counts) {
-  std::string text;
-  for (const std::int32_t count : counts) {
-    text += ',';
-    text += std::to_string(count);
-  }
-  return text;
-}
-
 }  // namespace
 
-std::vector<ExampleStageRow> stageRows() {
+std::vector<StageRow> stageRows() {
   // Per world: stages in both modes, then those in the normal mode only and
   // in the hard mode only.
   struct WorldShape {
@@ -245,14 +236,14 @@ std::vector<ExampleStageRow> stageRows() {
   };
   constexpr WorldShape worlds[] = {{4, 0, 0}, {4, 1, 0}, {8, 0, 0}, {9, 0, 0}, {12, 0, 1},
                                    {4, 0, 0}, {5, 1, 0}, {7, 0, 0}, {4, 0, 1}, {5, 0, 0}};
-  std::vector<ExampleStageRow> rows;
+  std::vector<StageRow> rows;
   int stageNumber = 1;
   for (int world = 1; world <= 10; ++world) {
     const WorldShape& shape = worlds[world - 1];
     const std::string theme(sjis::worldThemes[world - 1]);
     const int stages = shape.bothModes + shape.normalOnly + shape.hardOnly;
     for (int index = 1; index <= stages; ++index, ++stageNumber) {
-      ExampleStageRow row;
+      StageRow row;
       row.stageNumber = stageNumber;
       row.world = world;
       const std::string name = theme + sjis::fullWidthNumber(index);
@@ -277,15 +268,12 @@ std::vector<ExampleStageRow> stageRows() {
   return rows;
 }
 
-std::string stageInfoCsv(const std::vector<ExampleStageRow>& rows) {
-  std::string csv(sjis::csvHeader);
-  csv += "\r\n";
-  for (const ExampleStageRow& row : rows) {
-    csv += std::to_string(row.stageNumber) + ',' + std::to_string(row.world) + ',' + row.normalName + ',' +
-           row.normalNote + joinedCounts(row.normalCounts) + ',' + row.hardName + ',' + row.hardNote +
-           joinedCounts(row.hardCounts) + "\r\n";
+std::string stageInfoCsv(const std::vector<StageRow>& rows) {
+  std::vector<std::string> lines;
+  for (const StageRow& row : rows) {
+    lines.push_back(csvLine(row));
   }
-  return csv;
+  return csvTable(sjis::csvHeader, lines, "\r\n");
 }
 
 Stage templateStage() {

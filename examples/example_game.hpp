@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "host/bytes.hpp"
+#include "stage_info_csv.hpp"
 #include "stagefile/stage_file.hpp"
 #include "worldmap/world_map.hpp"
 
@@ -19,24 +18,12 @@ namespace stagegen::example {
 // information table of ten worlds. The tools' tests build their inputs from
 // it too, so what the example shows is what the tests check.
 
-// One row of the stage information table.
-struct ExampleStageRow {
-  std::int32_t stageNumber = 0;
-  std::int32_t world = 0;  // 1 to 10
-  std::string normalName;  // Shift_JIS; empty when the stage has no normal mode
-  std::string normalNote;
-  std::array<std::int32_t, 6> normalCounts{};
-  std::string hardName;  // empty when the stage has no hard mode
-  std::string hardNote;
-  std::array<std::int32_t, 6> hardCounts{};
-};
-
 // Ten worlds of 4 to 13 stages, some stages in one mode only and one named in
 // neither; every world has at least four stages in each mode.
-std::vector<ExampleStageRow> stageRows();
+std::vector<StageRow> stageRows();
 
 // The table as a spreadsheet saves it: Shift_JIS, a header line, CR LF.
-std::string stageInfoCsv(const std::vector<ExampleStageRow>& rows);
+std::string stageInfoCsv(const std::vector<StageRow>& rows);
 
 // The template records.
 Stage templateStage();

@@ -11,6 +11,7 @@
 #include "records/payload_layouts.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/world_map_fixtures.hpp"
 #include "worldmap/world_map_generator.hpp"
@@ -70,9 +71,9 @@ Stage stageWithEveryRecordKind() {
   return stage;
 }
 
-const std::string forest = "\x90\x58";        // 森
-const std::string mountain = "\x8E\x52";      // 山
-const std::string note = "\x94\xF5\x8D\x6C";  // 備考
+using fixtures::sjis::forest;
+using fixtures::sjis::mountain;
+using fixtures::sjis::note;
 
 // Four stages in each of the ten worlds, named in both modes: a table that
 // every tool accepts.
@@ -129,14 +130,14 @@ std::vector<SeedInput> seedInputs() {
     add("flow", name, writeRecordFile(random.flow()));
   }
 
-  WorldMap extended = fixtures::exampleTemplateWorldMap();
-  appendStageEvents(extended, fixtures::exampleStageEventTemplate(),
+  WorldMap extended = fixtures::markedTemplateWorldMap();
+  appendStageEvents(extended, fixtures::markedStageEventTemplate(),
                     {MapStageInfo{7, forest, note, mountain, ""}, MapStageInfo{8, "", "", "x", "y"}});
   add("world_map", "empty", fixtures::worldMapFixtureBytes(WorldMap{}));
-  add("world_map", "template", fixtures::worldMapFixtureBytes(fixtures::exampleTemplateWorldMap()));
+  add("world_map", "template", fixtures::worldMapFixtureBytes(fixtures::markedTemplateWorldMap()));
   add("world_map", "extended", fixtures::worldMapFixtureBytes(extended));
   add("stage_event", "empty", fixtures::stageEventFixtureBytes(StageEvent{}));
-  add("stage_event", "template", fixtures::stageEventFixtureBytes(fixtures::exampleStageEventTemplate()));
+  add("stage_event", "template", fixtures::stageEventFixtureBytes(fixtures::markedStageEventTemplate()));
 
   for (const char* target : {"stage_info_normal", "stage_info_hard", "map_stage_infos"}) {
     add(target, "header-only", bytesOfText("No,World\n"));

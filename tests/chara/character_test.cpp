@@ -10,6 +10,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {
@@ -227,14 +228,8 @@ TEST(Character, RemovingARangeOfFlowsMovesTheFlowsBehindItUp) {
 TEST(Character, AFileEndingEarlyIsAnInputErrorNamingTheFlowAndCommand) {
   ByteBuffer stored = sampleCharacterBytes(2);
   stored.resize(stored.size() - 10);  // inside the last command of flow 1
-  try {
-    readRecordFile<Character>(stored, "デフォルト.cha");
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(error.file(), "デフォルト.cha");
-    EXPECT_NE(message.find("フロー 1、コマンド 2"), std::string::npos) << message;
-  }
+  fixtures::expectInputError([&] { (void)readRecordFile<Character>(stored, "デフォルト.cha"); }, "デフォルト.cha",
+                             fixtures::ErrorPlace::atByteUpTo(stored.size()), "フロー 1、コマンド 2");
   const ByteBuffer hostile = characterBytes({0x7FFFFFFF, ""}, 0, {});
   EXPECT_THROW(readRecordFile<Character>(hostile, "c.cha"), InputError);
   const ByteBuffer manyFlows = characterBytes({1, ""}, 1000, {flowBytes(sampleFlowParts(0))});

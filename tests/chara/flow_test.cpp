@@ -9,23 +9,27 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "support/recorded_notices.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::flowBytes;
 using fixtures::FlowParts;
 using fixtures::sampleFlowParts;
 
-std::string errorOf(const ByteBuffer& stored) {
-  try {
-    readRecordFile<Flow>(stored, "進行_次のページへ.flw");
-  } catch (const InputError& error) {
-    return error.what();
-  }
-  return "no error";
+const std::string flowFile = "進行_次のページへ.flw";
+
+// Expects `stored` to be refused as a flow file, inside its bytes and in the
+// records of `path` when one is given.
+void expectRefused(const ByteBuffer& stored, std::string_view path = {},
+                   const fixtures::CallSite& caller = fixtures::CallSite::current()) {
+  expectInputError([&] { (void)readRecordFile<Flow>(stored, flowFile); }, flowFile,
+                   ErrorPlace::atByteUpTo(stored.size()), path, caller);
 }
 
 TEST(Flow, ComesBackByteForByteWithItsTextBlockAsStored) {
@@ -177,29 +181,23 @@ TEST(Flow, AFileEndingEarlyOrACountTooLargeIsAnInputErrorNamingTheRecord) {
   FlowParts parts = sampleFlowParts(7);
   ByteBuffer cutInCommand = flowBytes(parts);
   cutInCommand.resize(cutInCommand.size() - 3);
-  const std::string commandError = errorOf(cutInCommand);
-  EXPECT_NE(commandError.find("進行_次のページへ.flw"), std::string::npos) << commandError;
-  EXPECT_NE(commandError.find("コマンド 2"), std::string::npos) << commandError;
+  expectRefused(cutInCommand, "コマンド 2");
 
   // Fixed-size conditions that the rest of the file cannot hold are refused at
   // their count, before any is read.
   ByteBuffer cutInCondition = flowBytes(parts);
   cutInCondition.resize(18 + 4 + 6 + 4 + 42 + 20);
-  try {
-    readRecordFile<Flow>(cutInCondition, "f.flw");
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    EXPECT_EQ(error.offset(), 18U + 4U + 6U + 4U);
-  }
+  expectInputError([&] { (void)readRecordFile<Flow>(cutInCondition, flowFile); }, flowFile,
+                   ErrorPlace::atByte(18 + 4 + 6 + 4));
 
   // Counts that the few bytes behind them cannot hold.
   for (std::int32_t FlowParts::*count :
        {&FlowParts::textCount, &FlowParts::conditionCount, &FlowParts::auxRecordCount, &FlowParts::commandCount}) {
     FlowParts hostile;
     hostile.*count = 0x7FFFFFFF;
-    EXPECT_NE(errorOf(flowBytes(hostile)).find("進行_次のページへ.flw"), std::string::npos);
+    expectRefused(flowBytes(hostile));
     hostile.*count = 100;
-    EXPECT_NE(errorOf(flowBytes(hostile)).find("進行_次のページへ.flw"), std::string::npos);
+    expectRefused(flowBytes(hostile));
   }
 }
 

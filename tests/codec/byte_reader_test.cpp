@@ -6,11 +6,14 @@
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 
 TEST(ByteReader, ReadsLittleEndianSignedValuesWrittenByTheWriter) {
   ByteWriter writer;
@@ -42,19 +45,13 @@ TEST(ByteReader, ReadPastTheEndNamesFileOffsetAndRecordsAndMovesNothing) {
   const ByteBuffer data = ByteBuilder().i32(7).u8(1).u8(2);
   ByteReader reader(data, "テンプレート.dat");
   EXPECT_EQ(reader.readInt32(), 7);
-  try {
-    const ByteReader::Scope character(reader, "キャラクター", 40);
-    const ByteReader::Scope flow(reader, "フロー", 3);
-    (void)reader.readInt32();
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    EXPECT_EQ(error.file(), "テンプレート.dat");
-    EXPECT_EQ(error.offset(), 4U);
-    EXPECT_EQ(error.status(), ExitStatus::malformedInput);
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind("テンプレート.dat: 4 バイト目: キャラクター 40、フロー 3 の読み込み中: ", 0), 0U)
-        << message;
-  }
+  expectInputError(
+      [&] {
+        const ByteReader::Scope character(reader, "キャラクター", 40);
+        const ByteReader::Scope flow(reader, "フロー", 3);
+        (void)reader.readInt32();
+      },
+      "テンプレート.dat", ErrorPlace::atByte(4), "キャラクター 40、フロー 3");
   EXPECT_EQ(reader.offset(), 4U);
   EXPECT_EQ(reader.context(), "");
   EXPECT_THROW((void)reader.readString(3), InputError);

@@ -9,11 +9,14 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 
 // One list of each rule, as a record lists them.
 struct ResizedValues {
@@ -71,12 +74,8 @@ TEST(Lists, HeldListKeepsItsCountAsRead) {
 
 TEST(Lists, ElementsThatTheFileCannotHoldAreRefusedWithTheElementNamed) {
   const ByteBuffer stored = ByteBuilder().i32(2).text("a").i32(5).bytes("bc");
-  try {
-    (void)readRecordFile<NamedList>(stored, "f");
-    FAIL();
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("値 1"), std::string::npos) << error.what();
-  }
+  expectInputError([&] { (void)readRecordFile<NamedList>(stored, "f"); }, "f", ErrorPlace::atByteUpTo(stored.size()),
+                   "値 1");
   const ByteBuffer hostile = ByteBuilder().i32(0x7FFFFFFF).i32(0);
   EXPECT_THROW((void)readRecordFile<ResizedValues>(hostile, "f"), InputError);
 }

@@ -8,8 +8,9 @@
 #include "codec/record_file.hpp"
 #include "palette/palette_files.hpp"
 #include "stageinfo/stage_info.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/temporary_folder.hpp"
-#include "worldmap/world_map_generator.hpp"
+#include "support/tool_programs.hpp"
 
 namespace stagegen {
 namespace {
@@ -17,19 +18,17 @@ namespace {
 using fixtures::runProgram;
 using fixtures::TemporaryFolder;
 
-constexpr std::string_view placeholderName = "\x89\xBC";  // "仮"
-
 // The stages of one mode by world, as the table names them for that mode.
-std::array<std::vector<example::ExampleStageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
-  std::array<std::vector<example::ExampleStageRow>, worldCount> worlds;
-  for (example::ExampleStageRow row : example::stageRows()) {
+std::array<std::vector<example::StageRow>, worldCount> stagesOfMode(PaletteVariant variant) {
+  std::array<std::vector<example::StageRow>, worldCount> worlds;
+  for (example::StageRow row : example::stageRows()) {
     std::string& own = variant == PaletteVariant::Normal ? row.normalName : row.hardName;
     const std::string& other = variant == PaletteVariant::Normal ? row.hardName : row.normalName;
     if (own.empty() && !other.empty()) {
       continue;
     }
     if (own.empty()) {
-      own = std::string(placeholderName);
+      own = fixtures::sjis::placeholder;
     }
     worlds[static_cast<std::size_t>(row.world - 1)].push_back(row);
   }
@@ -40,12 +39,11 @@ class ExampleGame : public ::testing::Test {
  protected:
   void SetUp() override { example::writeExampleGameFolder(folder.path()); }
 
-  Stage runPaletteTool(const std::filesystem::path& program, PaletteVariant variant) const {
-    const auto result = runProgram(program, folder.path());
+  Stage runPaletteTool(const fixtures::ToolProgram& tool) const {
+    const auto result = runProgram(tool.program, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
-    const std::string name(palette_files::resultStage(variant));
-    return readRecordFile<Stage>(folder.read(name), name);
+    return readRecordFile<Stage>(folder.read(tool.result), tool.result);
   }
 
   TemporaryFolder folder;
@@ -123,17 +121,17 @@ void expectPalette(const Stage& result, PaletteVariant variant) {
 }
 
 TEST_F(ExampleGame, PalettegenPlacesEveryNormalStageAndPagesEachWorld) {
-  expectPalette(runPaletteTool(PALETTEGEN_PATH, PaletteVariant::Normal), PaletteVariant::Normal);
+  expectPalette(runPaletteTool(fixtures::palettegen), PaletteVariant::Normal);
 }
 
 TEST_F(ExampleGame, PalettegenOniPlacesEveryHardStageAndPagesEachWorld) {
-  expectPalette(runPaletteTool(PALETTEGEN_ONI_PATH, PaletteVariant::Hard), PaletteVariant::Hard);
+  expectPalette(runPaletteTool(fixtures::palettegenOni), PaletteVariant::Hard);
 }
 
 TEST_F(ExampleGame, WorldmapgenAddsOneEventPerStageAndMode) {
-  const auto result = runProgram(WORLDMAPGEN_PATH, folder.path());
+  const auto result = runProgram(fixtures::worldmapgen.program, folder.path());
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
-  const std::string name(resultWorldMapFileName);
+  const std::string& name = fixtures::worldmapgen.result;
   const WorldMap map = readRecordFile<WorldMap>(folder.read(name), name);
   const WorldMap templateMap = example::templateWorldMap();
 

@@ -8,6 +8,7 @@
 
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "support/temporary_folder.hpp"
 
 #ifdef _WIN32
@@ -25,6 +26,7 @@ namespace stagegen {
 namespace {
 
 using fixtures::bytesOf;
+using fixtures::expectToolError;
 using fixtures::TemporaryFolder;
 
 void replaceWith(const std::filesystem::path& path, ByteSpan contents) {
@@ -68,13 +70,7 @@ TEST(HostFile, MissingOrFolderInputIsAnErrorNamingTheFile) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.pathOf("デフォルト.cha"));
   for (const char* name : {"ない.cha", "デフォルト.cha"}) {
-    try {
-      (void)readInputFile(folder.pathOf(name));
-      FAIL() << name;
-    } catch (const ToolError& error) {
-      EXPECT_EQ(error.status(), ExitStatus::missingInput);
-      EXPECT_EQ(std::string(error.what()).rfind(name, 0), 0U) << error.what();
-    }
+    expectToolError([&] { (void)readInputFile(folder.pathOf(name)); }, ExitStatus::missingInput, name);
   }
   EXPECT_FALSE(readOptionalInputFile(folder.pathOf("ない.csv")).has_value());
   EXPECT_THROW((void)readOptionalInputFile(folder.pathOf("デフォルト.cha")), ToolError);
@@ -93,13 +89,7 @@ TEST(HostFile, ReplaceOverwritesAWholeEarlierResult) {
 TEST(HostFile, ReplaceFailureLeavesNoTemporaryFileBehind) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.pathOf("結果.dat"));
-  try {
-    replaceWith(folder.pathOf("結果.dat"), bytesOf("x"));
-    FAIL();
-  } catch (const ToolError& error) {
-    EXPECT_EQ(error.status(), ExitStatus::cannotWrite);
-    EXPECT_EQ(std::string(error.what()).rfind("結果.dat: ", 0), 0U) << error.what();
-  }
+  expectToolError([&] { replaceWith(folder.pathOf("結果.dat"), bytesOf("x")); }, ExitStatus::cannotWrite, "結果.dat: ");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
   EXPECT_THROW(replaceWith(folder.pathOf("ないフォルダー/結果.dat"), bytesOf("x")), ToolError);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
@@ -211,13 +201,10 @@ TEST(HostFileOnWindows, ResultThatStaysLockedOrIsReadOnlyIsReportedAndKept) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("old"));
   const auto expectRefusal = [&folder](const char* reason) {
-    try {
-      replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
-      ADD_FAILURE() << reason;
-    } catch (const ToolError& error) {
-      EXPECT_EQ(error.status(), ExitStatus::cannotWrite);
-      EXPECT_EQ(std::string(error.what()), std::string("結果.dat: 結果ファイルを書き込めません（") + reason + "）。");
-    }
+    const std::string message = std::string("結果.dat: 結果ファイルを書き込めません（") + reason + "）。";
+    EXPECT_EQ(expectToolError([&] { replaceWith(folder.pathOf("結果.dat"), bytesOf("new")); }, ExitStatus::cannotWrite,
+                              message),
+              message);
     EXPECT_EQ(folder.read("結果.dat"), bytesOf("old"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"結果.dat"});
   };

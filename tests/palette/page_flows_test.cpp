@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "palette/page_texts.hpp"
-#include "palette_fixtures.hpp"
+#include "support/palette_fixtures.hpp"
 
 namespace stagegen {
 namespace {

@@ -13,15 +13,16 @@
 
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
-#include "palette_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/palette_fixtures.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/tool_programs.hpp"
 
 namespace stagegen {
 namespace {
 
-using example::ExampleStageRow;
+using example::StageRow;
 using fixtures::bytesOf;
 using fixtures::markedSlotName;
 using fixtures::ProgramResult;
@@ -38,20 +39,12 @@ const std::string requiredFiles[] = {
     templateStageFile,         "デフォルト.cha",        "チュートリアルフォレスト.cha", firstPageFile,
     "進行_次のワールドへ.flw", "進行_次のページへ.flw", "進行_前のページへ.flw",        stageTableFile};
 
-struct Tool {
-  const char* name;
-  std::filesystem::path program;
-  std::string result;
-};
-const Tool tools[] = {{"palettegen", PALETTEGEN, "Quilldor-1(生成結果).stg4_1010"},
-                      {"palettegen-oni", PALETTEGEN_ONI, "Quilldor_鬼-1(生成結果).stg4_1010"}};
-
-const std::string& resultOf(const Tool& tool) { return tool.result; }
+using Tool = fixtures::ToolProgram;
+const auto& tools = fixtures::paletteTools;
 
 // The example game folder, its template stage with slots of its own from 32
 // on and the table made of `rows`.
-void writeCompleteInputs(const TemporaryFolder& folder,
-                         const std::vector<ExampleStageRow>& rows = example::stageRows()) {
+void writeCompleteInputs(const TemporaryFolder& folder, const std::vector<StageRow>& rows = example::stageRows()) {
   for (const example::ExampleFile& file : example::exampleGameFiles()) {
     folder.write(file.name, file.contents);
   }
@@ -80,7 +73,7 @@ void expectOneMessageStartingWith(const std::string& error, std::string_view sta
 }
 
 TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
-  const std::vector<ExampleStageRow> rows = example::stageRows();
+  const std::vector<StageRow> rows = example::stageRows();
   struct Expected {
     std::string firstStageName;
     std::size_t controllerFlows;  // 110 - 94 + 19 + 2 × page turns
@@ -97,10 +90,10 @@ TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
     EXPECT_EQ(run.exitStatus, 0) << tool.name << ": " << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << tool.name;
     EXPECT_EQ(run.standardError, "") << tool.name;
-    entries.push_back(resultOf(tool));
+    entries.push_back(tool.result);
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(folder.entries(), entries) << tool.name;
-    const Stage result = readStageIn(folder, resultOf(tool));
+    const Stage result = readStageIn(folder, tool.result);
     EXPECT_EQ(result.palette.characters.elements[32].name, expected[t].firstStageName) << tool.name;
     EXPECT_EQ(result.palette.characters.elements[1].flows.size(), expected[t].controllerFlows) << tool.name;
   }
@@ -132,12 +125,12 @@ TEST(Palettegen, ARunReplacesAnEarlierResultWithTheSameBytes) {
     const TemporaryFolder folder;
     writeCompleteInputs(folder);
     ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
-    ByteBuffer firstResult = folder.read(resultOf(tool));
+    ByteBuffer firstResult = folder.read(tool.result);
 
     ByteBuffer longerJunk(firstResult.size() + 1000, 0xEE);
-    folder.write(resultOf(tool), longerJunk);
+    folder.write(tool.result, longerJunk);
     ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
-    EXPECT_EQ(folder.read(resultOf(tool)), firstResult) << tool.name;
+    EXPECT_EQ(folder.read(tool.result), firstResult) << tool.name;
   }
 }
 
@@ -146,8 +139,8 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
     const TemporaryFolder folder;
     writeCompleteInputs(folder);
     ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
-    const ByteBuffer resultBytes = folder.read(resultOf(tool));
-    const Stage result = readRecordFile<Stage>(resultBytes, resultOf(tool));
+    const ByteBuffer resultBytes = folder.read(tool.result);
+    const Stage result = readRecordFile<Stage>(resultBytes, tool.result);
     Stage patched = readStageIn(folder, templateStageFile);
     const Stage original = patched;
 
@@ -171,21 +164,21 @@ TEST(Palettegen, OnlyThePageControllerAndSlots32To215Change) {
 // A table row with stage number 12 in world 3, its normal-mode counts 1, 0, 2,
 // 0, 0, 1, as it goes through palettegen.
 TEST(Palettegen, TheRoadOfOneStage) {
-  std::vector<ExampleStageRow> rows = example::stageRows();
-  ExampleStageRow& row = rows[11];
+  std::vector<StageRow> rows = example::stageRows();
+  StageRow& row = rows[11];
   ASSERT_EQ(row.stageNumber, 12);
   ASSERT_EQ(row.world, 3);
   row.normalName = "\x90X\x82\xCC\x89\x9C";  // "森の奥"
   row.normalNote.clear();
   row.normalCounts = {1, 0, 2, 0, 0, 1};
   std::int32_t worldTotal = 0;
-  for (const ExampleStageRow& r : rows) {
+  for (const StageRow& r : rows) {
     worldTotal += r.world == 3 ? std::accumulate(r.normalCounts.begin(), r.normalCounts.end(), 0) : 0;
   }
   const TemporaryFolder folder;
   writeCompleteInputs(folder, rows);
   ASSERT_EQ(runProgram(tools[0].program, folder.path()).exitStatus, 0);
-  const Stage result = readStageIn(folder, resultOf(tools[0]));
+  const Stage result = readStageIn(folder, tools[0].result);
 
   // Worlds 1 and 2 (4 and 5 stages) take slots 32 to 47: stage 12, the third
   // of world 3, gets slot 50.
@@ -257,7 +250,7 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
        firstPageFile + ": "},
       {"world with three stages",
        [=](const TemporaryFolder& f) {
-         std::vector<ExampleStageRow> rows = example::stageRows();
+         std::vector<StageRow> rows = example::stageRows();
          rows.erase(rows.begin());
          f.write(tableFile, bytesOf(example::stageInfoCsv(rows)));
        },
@@ -265,8 +258,8 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
       {"result path is a folder",
        [](const TemporaryFolder& f) {
          for (const Tool& tool : tools) {
-           std::filesystem::remove(f.pathOf(resultOf(tool)));
-           std::filesystem::create_directory(f.pathOf(resultOf(tool)));
+           std::filesystem::remove(f.pathOf(tool.result));
+           std::filesystem::create_directory(f.pathOf(tool.result));
          }
        },
        73, "<result>: "},
@@ -279,21 +272,21 @@ TEST(Palettegen, AFailureIsOneMessageNamingTheFileAndChangesNothing) {
       const std::string what = std::string(tool.name) + ", " + c.what;
       const TemporaryFolder folder;
       writeCompleteInputs(folder);
-      folder.write(resultOf(tool), earlierResult);
+      folder.write(tool.result, earlierResult);
       c.spoil(folder);
       const std::vector<std::string> entriesBefore = folder.entries();
-      const bool resultIsAFile = std::filesystem::is_regular_file(folder.pathOf(resultOf(tool)));
+      const bool resultIsAFile = std::filesystem::is_regular_file(folder.pathOf(tool.result));
 
       const ProgramResult run = runProgram(tool.program, folder.path());
 
       EXPECT_EQ(run.exitStatus, c.exitStatus) << what << ": " << run.standardError;
       const std::string start =
-          c.messageStart.rfind("<result>", 0) == 0 ? resultOf(tool) + c.messageStart.substr(8) : c.messageStart;
+          c.messageStart.rfind("<result>", 0) == 0 ? tool.result + c.messageStart.substr(8) : c.messageStart;
       expectOneMessageStartingWith(run.standardError, start, what);
       EXPECT_EQ(run.standardOutput, "") << what;
       EXPECT_EQ(folder.entries(), entriesBefore) << what;
       if (resultIsAFile) {
-        EXPECT_EQ(folder.read(resultOf(tool)), earlierResult) << what;
+        EXPECT_EQ(folder.read(tool.result), earlierResult) << what;
       }
     }
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "palette_fixtures.hpp"
+#include "support/palette_fixtures.hpp"
 
 namespace stagegen {
 namespace {

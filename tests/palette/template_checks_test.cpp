@@ -9,13 +9,15 @@
 #include "host/tool_error.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
-#include "palette_fixtures.hpp"
 #include "records/payload_layouts.hpp"
+#include "support/expect_error.hpp"
+#include "support/palette_fixtures.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::exampleTemplates;
+using fixtures::expectToolError;
 using fixtures::fourStagesEach;
 using fixtures::tableOf;
 
@@ -158,13 +160,8 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
     Inputs in;
     c.spoil(in);
     const std::string expectedStart = c.file + ": " + c.problem;
-    try {
-      checkPaletteInputs(in.stage, in.templates, in.table, in.tableFound);
-      ADD_FAILURE() << "accepted: " << expectedStart;
-    } catch (const ToolError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(expectedStart, 0), 0U) << error.what();
-      EXPECT_EQ(static_cast<int>(error.status()), c.status) << expectedStart;
-    }
+    expectToolError([&] { checkPaletteInputs(in.stage, in.templates, in.table, in.tableFound); },
+                    static_cast<ExitStatus>(c.status), expectedStart);
   }
 }
 

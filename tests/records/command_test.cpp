@@ -9,13 +9,16 @@
 #include "codec/record_file.hpp"
 #include "expected_payload_layouts.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "support/recorded_notices.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
 using fixtures::expectedPayloadLayouts;
+using fixtures::expectInputError;
 using fixtures::RecordedNotices;
 
 const std::string unsupportedMessage = "非対応のコマンド番号が指定されました。\n";
@@ -220,14 +223,8 @@ TEST(Command, ThePayloadIsAlwaysTheOneTheNumberSelects) {
 TEST(Command, AFileEndingInsideAPayloadIsAnInputErrorAtItsEnd) {
   ByteBuilder stored = header(22);
   pattern(stored, 100, 1);
-  try {
-    (void)readRecordFile<Command>(stored.buffer(), "cut.flw");
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    EXPECT_EQ(error.file(), "cut.flw");
-    EXPECT_LE(error.offset().value_or(0), stored.size());
-    EXPECT_NE(std::string(error.what()).find("cut.flw"), std::string::npos);
-  }
+  expectInputError([&] { (void)readRecordFile<Command>(stored.buffer(), "cut.flw"); }, "cut.flw",
+                   ErrorPlace::atByteUpTo(stored.size()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "support/read_one.hpp"
 #include "support/recorded_notices.hpp"
 
@@ -15,6 +16,8 @@ namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::readOne;
 using fixtures::RecordedNotices;
 
@@ -161,12 +164,8 @@ TEST(Item, AnEffectCountTheFileCannotHoldIsRefusedAndACutEffectIsNamed) {
 
   ByteBuffer cut = itemBytes({0, ""}, 2, {effectBytes(3), effectBytes(2)});
   cut.resize(cut.size() - 10);
-  try {
-    (void)readRecordFile<Item>(cut, "stage");
-    FAIL() << "no error";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("アイテム効果 1"), std::string::npos) << error.what();
-  }
+  expectInputError([&] { (void)readRecordFile<Item>(cut, "stage"); }, "stage", ErrorPlace::atByteUpTo(cut.size()),
+                   "アイテム効果 1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "allocation_meter.hpp"
@@ -21,6 +22,7 @@
 #include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "worldmap/world_map.hpp"
 
 namespace stagegen {
@@ -28,19 +30,33 @@ namespace {
 
 using fixtures::AllocationMeter;
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 
 constexpr std::int32_t hostileCount = 0x7FFFFFFF;
 
-// A whole-file reader under test.
-using FileReader = std::function<void(ByteSpan)>;
+// A whole-file reader under test and the file name it reads under.
+struct FileReader {
+  std::string file;
+  std::function<void(ByteSpan, const std::string&)> readAs;
 
-const FileReader readStage = [](ByteSpan bytes) { readRecordFile<Stage>(bytes, "s.stg4_1010"); };
-const FileReader readCharacter = [](ByteSpan bytes) { readRecordFile<Character>(bytes, "c.cha"); };
-const FileReader readFlow = [](ByteSpan bytes) { readRecordFile<Flow>(bytes, "f.flw"); };
-const FileReader readWorldMap = [](ByteSpan bytes) { readRecordFile<WorldMap>(bytes, "w.dat"); };
-const FileReader readStageEvent = [](ByteSpan bytes) { readRecordFile<StageEvent>(bytes, "e.dat"); };
-const FileReader readPaletteTable = [](ByteSpan bytes) { readStageInfoTable(bytes, "t.csv", PaletteVariant::Normal); };
-const FileReader readMapTable = [](ByteSpan bytes) { readMapStageInfos(bytes, "t.csv"); };
+  void operator()(ByteSpan bytes) const { readAs(bytes, file); }
+};
+
+template <class Record>
+FileReader recordFileReader(std::string file) {
+  return {std::move(file), [](ByteSpan bytes, const std::string& name) { (void)readRecordFile<Record>(bytes, name); }};
+}
+
+const FileReader readStage = recordFileReader<Stage>("s.stg4_1010");
+const FileReader readCharacter = recordFileReader<Character>("c.cha");
+const FileReader readFlow = recordFileReader<Flow>("f.flw");
+const FileReader readWorldMap = recordFileReader<WorldMap>("w.dat");
+const FileReader readStageEvent = recordFileReader<StageEvent>("e.dat");
+const FileReader readPaletteTable = {
+    "t.csv", [](ByteSpan bytes, const std::string& name) { readStageInfoTable(bytes, name, PaletteVariant::Normal); }};
+const FileReader readMapTable = {"t.csv",
+                                 [](ByteSpan bytes, const std::string& name) { readMapStageInfos(bytes, name); }};
 
 std::int32_t int32At(const ByteBuffer& bytes, std::size_t offset) {
   std::uint32_t bits = 0;
@@ -160,14 +176,11 @@ TEST(HostileCounts, TheLargestCountIsRefusedAtOnceWithoutAllocatingForIt) {
 
     const ByteBuffer hostile = withInt32At(c.file, c.countOffset, hostileCount);
     const AllocationMeter meter;
-    try {
-      c.read(hostile);
-      ADD_FAILURE() << c.what << ": read";
-    } catch (const InputError& error) {
-      // Refused right behind the count: no element or byte it announces was read.
-      EXPECT_EQ(error.offset(), c.countOffset + 4) << c.what << ": " << error.what();
-      EXPECT_NE(std::string(error.what()).find("2147483647"), std::string::npos) << c.what << ": " << error.what();
-    }
+    SCOPED_TRACE(c.what);
+    // Refused right behind the count: no element or byte it announces was read.
+    const std::string message =
+        expectInputError([&] { c.read(hostile); }, c.read.file, ErrorPlace::atByte(c.countOffset + 4));
+    EXPECT_NE(message.find("2147483647"), std::string::npos) << c.what << ": " << message;
     // Nothing in proportion to the count: a few small records and the message.
     EXPECT_LT(meter.largestRequest(), 4096U) << c.what;
     EXPECT_LT(meter.totalBytes(), 64U * 1024) << c.what;
@@ -234,12 +247,9 @@ TEST(HostileCounts, ListsOfTheSmallestElementsFillTheirFileExactly) {
     const ByteBuffer file = c.fileWith(elements);
     ASSERT_EQ(int32At(file, c.countOffset), static_cast<std::int32_t>(elements)) << c.what;
     EXPECT_NO_THROW(c.read(file)) << c.what;
-    try {
-      c.read(withInt32At(file, c.countOffset, static_cast<std::int32_t>(elements + 1)));
-      ADD_FAILURE() << c.what << ": read with one element too many";
-    } catch (const InputError& error) {
-      EXPECT_EQ(error.offset(), c.countOffset + 4) << c.what << ": " << error.what();
-    }
+    SCOPED_TRACE(std::string(c.what) + ", one element too many");
+    expectInputError([&] { c.read(withInt32At(file, c.countOffset, static_cast<std::int32_t>(elements + 1))); },
+                     c.read.file, ErrorPlace::atByte(c.countOffset + 4));
   }
 }
 

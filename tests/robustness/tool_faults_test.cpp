@@ -5,6 +5,7 @@
 // unchanged).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "palette/palette_files.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/tool_programs.hpp"
 #include "worldmap/world_map_generator.hpp"
 
 #ifdef __linux__
@@ -32,15 +34,19 @@ using fixtures::redirectedOutputOf;
 using fixtures::runProgram;
 using fixtures::TemporaryFolder;
 
-struct Tool {
-  const char* testName;
-  std::filesystem::path program;
-  std::string result;
+// A program and the files it reads.
+struct Tool : fixtures::ToolProgram {
   std::vector<std::string> inputs;
 };
 
-// Test names and messages show a tool by its name.
-void PrintTo(const Tool& tool, std::ostream* stream) { *stream << tool.testName; }
+// Test names show a tool by its name, in the letters a test name may hold.
+std::string testNameOf(const Tool& tool) {
+  std::string name = tool.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+void PrintTo(const Tool& tool, std::ostream* stream) { *stream << testNameOf(tool); }
 
 std::vector<std::string> paletteInputs() {
   namespace files = palette_files;
@@ -50,12 +56,9 @@ std::vector<std::string> paletteInputs() {
 }
 
 const Tool tools[] = {
-    {"palettegen", PALETTEGEN_PATH, std::string(palette_files::resultStage(PaletteVariant::Normal)), paletteInputs()},
-    {"palettegen_oni", PALETTEGEN_ONI_PATH, std::string(palette_files::resultStage(PaletteVariant::Hard)),
-     paletteInputs()},
-    {"worldmapgen",
-     WORLDMAPGEN_PATH,
-     std::string(resultWorldMapFileName),
+    {fixtures::palettegen, paletteInputs()},
+    {fixtures::palettegenOni, paletteInputs()},
+    {fixtures::worldmapgen,
      {std::string(templateWorldMapFileName), std::string(stageEventFileName), std::string(stageInfoFileName)}},
 };
 
@@ -271,7 +274,7 @@ TEST_P(ToolFaults, AFullDiskIsReportedAndLeavesNoPartOfTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFaults, ::testing::ValuesIn(tools),
-                         [](const ::testing::TestParamInfo<Tool>& tool) { return std::string(tool.param.testName); });
+                         [](const ::testing::TestParamInfo<Tool>& tool) { return testNameOf(tool.param); });
 
 }  // namespace
 }  // namespace stagegen

@@ -9,10 +9,13 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "stagefile/stage_file.hpp"
+#include "support/expect_error.hpp"
 
 namespace stagegen {
 namespace {
 
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::firstDifference;
 using fixtures::RandomStageGenerator;
 using fixtures::RandomStageShape;
@@ -59,13 +62,9 @@ TEST(RandomStage, AStageFileCutAnywhereIsAnInputErrorInThatFile) {
     const ByteBuffer whole = writeRecordFile(random.stage());
     for (const std::size_t size : cutOffsets(whole.size(), random)) {
       const ByteSpan cut = ByteSpan(whole).first(size);
-      try {
-        readRecordFile<Stage>(cut, "cut.stg4_1010");
-        ADD_FAILURE() << "no error when cut at " << size;
-      } catch (const InputError& error) {
-        EXPECT_EQ(error.file(), "cut.stg4_1010");
-        EXPECT_LE(error.offset().value_or(size + 1), size);
-      }
+      SCOPED_TRACE(size);
+      expectInputError([&] { (void)readRecordFile<Stage>(cut, "cut.stg4_1010"); }, "cut.stg4_1010",
+                       ErrorPlace::atByteUpTo(size));
     }
   }
 }

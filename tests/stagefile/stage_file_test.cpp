@@ -10,12 +10,15 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
 #include "support/random_stage.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::firstDifference;
 using fixtures::RandomStageGenerator;
 
@@ -80,14 +83,12 @@ StageParts withStageText(const CountedBlock& text) {
   return parts;
 }
 
-std::string errorOf(const ByteBuffer& stored) {
-  try {
-    readRecordFile<Stage>(stored, templateName);
-  } catch (const InputError& error) {
-    EXPECT_EQ(error.file(), templateName);
-    return error.what();
-  }
-  return "no error";
+// Expects `stored` to be refused as the template stage, inside its bytes and
+// in the records of `path` when one is given.
+void expectRefused(const ByteBuffer& stored, std::string_view path = {},
+                   const fixtures::CallSite& caller = fixtures::CallSite::current()) {
+  expectInputError([&] { (void)readRecordFile<Stage>(stored, templateName); }, templateName,
+                   ErrorPlace::atByteUpTo(stored.size()), path, caller);
 }
 
 TEST(StageFile, AStageWithEveryListAndTextEmptyTakesItsFixedSizeAndComesBackIdentical) {
@@ -280,14 +281,12 @@ TEST(StageFile, AFileEndingEarlyIsAnInputErrorNamingTheRecordsBeingRead) {
   const auto found = std::search(stored.begin(), stored.end(), marker.begin(), marker.end());
   ASSERT_NE(found, stored.end());
   const ByteBuffer cutInCommand(stored.begin(), found + 5);
-  const std::string message = errorOf(cutInCommand);
-  EXPECT_NE(message.find(templateName), std::string::npos) << message;
-  EXPECT_NE(message.find("パレットのキャラクター 40、フロー 3、コマンド 7"), std::string::npos) << message;
+  expectRefused(cutInCommand, "パレットのキャラクター 40、フロー 3、コマンド 7");
 
   const ByteBuffer cutInTable(stored.begin(), stored.end() - 6);
-  EXPECT_NE(errorOf(cutInTable).find("表の行 999"), std::string::npos) << errorOf(cutInTable);
+  expectRefused(cutInTable, "表の行 999");
   const ByteBuffer cutAtTheEnd(stored.begin(), stored.end() - 1);
-  EXPECT_NE(errorOf(cutAtTheEnd), "no error");
+  expectRefused(cutAtTheEnd);
 }
 
 TEST(StageFile, ListCountsThatTheFileCannotHoldAreRefused) {
@@ -295,7 +294,7 @@ TEST(StageFile, ListCountsThatTheFileCannotHoldAreRefused) {
     SCOPED_TRACE(list);
     StageParts parts;
     parts.counts[list] = 0x7FFFFFFF;
-    EXPECT_NE(errorOf(stageBytes(parts)), "no error");
+    expectRefused(stageBytes(parts));
   }
 }
 

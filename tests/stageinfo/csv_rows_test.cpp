@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::bytesOf;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 
 const std::string fileName = "ステージ情報.csv";
 
@@ -22,7 +28,7 @@ std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& name) {
 }
 
 // A row of 18 fields whose first field is `first`.
-std::string rowStartingWith(const std::string& first) { return first + std::string(17, ','); }
+std::string rowStartingWith(const std::string& first) { return fixtures::csvLine(std::array<std::string, 18>{first}); }
 
 TEST(CsvNumber, ReadsASignAndDecimalDigitsBetweenBlanks) {
   struct Case {
@@ -86,8 +92,8 @@ TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
 TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored) {
   std::array<std::string, 18> fields;
   fields[0] = " 5 ";
-  fields[2] = "\"\x95\x5C\"";  // "表", whose second byte is a backslash
-  fields[3] = "a\rb";          // a carriage return inside a line is text
+  fields[2] = "\"" + fixtures::sjis::backslashKanji + "\"";
+  fields[3] = "a\rb";  // a carriage return inside a line is text
   fields[10] = "\"";
   fields[17] = "last";
   const std::string line = fixtures::csvLine(fields) + ",extra,\"more\"";
@@ -98,13 +104,8 @@ TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored
 
 TEST(CsvRows, AShortRowIsAnErrorNamingItsLine) {
   const std::string contents = "h\n" + rowStartingWith("1") + "\n\n1,2,3\n" + rowStartingWith("2") + "\n";
-  try {
-    (void)splitCsvRows(bytesOf(contents), fileName);
-    FAIL();
-  } catch (const InputError& error) {
-    EXPECT_EQ(error.status(), ExitStatus::malformedInput);
-    EXPECT_STREQ(error.what(), "ステージ情報.csv:4: 列が 18 個必要ですが、3 個しかありません。");
-  }
+  EXPECT_EQ(expectInputError([&] { (void)splitCsvRows(bytesOf(contents), fileName); }, fileName, ErrorPlace::atLine(4)),
+            "ステージ情報.csv:4: 列が 18 個必要ですが、3 個しかありません。");
   // A line of blanks is not a blank line.
   EXPECT_THROW((void)splitCsvRows(bytesOf("h\n \n"), fileName), InputError);
 }
@@ -119,25 +120,22 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
   const std::vector<CsvRow> rows =
       splitCsvRows(bytesOf(fixtures::stageInfoCsv({"", fixtures::csvLine(fields)})), fileName);
   ASSERT_EQ(rows.size(), 1U);
-  const auto messageOf = [](auto read) {
-    try {
-      read();
-    } catch (const InputError& error) {
-      return std::string(error.what());
-    }
-    return std::string("no error");
-  };
   const CsvRow& row = rows[0];
-  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 1, fileName); }),
+  const auto messageAt = [](int column, auto read) {
+    return expectInputError(read, fileName, ErrorPlace::atLine(3, column));
+  };
+  EXPECT_EQ(messageAt(1, [&] { (void)csvNumber(row, 1, fileName); }),
             "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
             "と書かれています）。");
-  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
-            0U);
-  EXPECT_EQ(messageOf([&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
-            0U);
-  EXPECT_EQ(messageOf([&] { (void)csvText(row, 3, 99, fileName); }),
+  EXPECT_EQ(
+      messageAt(7, [&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
+      0U);
+  EXPECT_EQ(
+      messageAt(15, [&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
+      0U);
+  EXPECT_EQ(messageAt(3, [&] { (void)csvText(row, 3, 99, fileName); }),
             "ステージ情報.csv:3:3: ノーマルのステージ名が長すぎます（100 バイト、最大 99 バイト）。");
-  EXPECT_EQ(messageOf([&] { (void)csvText(row, 12, 99, fileName); }),
+  EXPECT_EQ(messageAt(12, [&] { (void)csvText(row, 12, 99, fileName); }),
             "ステージ情報.csv:3:12: ハードの補足テキストに 0 のバイトが含まれています。");
   EXPECT_EQ(csvText(row, 3, 100, fileName), fields[2]);
   EXPECT_EQ(csvNumber(row, 2, fileName), 0);

@@ -4,6 +4,8 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -11,13 +13,14 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
+namespace sjis = fixtures::sjis;
 
 const std::string fileName = "ステージ情報.csv";
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
 
 std::vector<MapStageInfo> read(const std::vector<std::string>& lines, std::string_view lineEnd = "\n") {
   return readMapStageInfos(bytesOf(stageInfoCsv(lines, lineEnd)), fileName);
@@ -30,15 +33,15 @@ TEST(MapStageInfos, NoTableOrOnlyAHeaderHasNoStages) {
 
 TEST(MapStageInfos, KeepsStagesNamedInEitherModeWithBothModesTexts) {
   const std::vector<std::string> lines = {
-      csvLine(StageRow{1, 1, forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, cave, "hard", {}}),
+      csvLine(StageRow{1, 1, sjis::forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard", {}}),
       csvLine(StageRow{2, 1, "", "unused note", {}, "", "unused", {}}),  // named in neither mode
-      csvLine(StageRow{3, 2, "", "", {}, cave, "", {}}),
-      csvLine(StageRow{-4, 10, forest, "", {}, "", "note of a mode without the stage", {}}),
+      csvLine(StageRow{3, 2, "", "", {}, sjis::cave, "", {}}),
+      csvLine(StageRow{-4, 10, sjis::forest, "", {}, "", "note of a mode without the stage", {}}),
   };
   const std::vector<MapStageInfo> expected = {
-      {1, forest, "\"quoted\"", cave, "hard"},
-      {3, "", "", cave, ""},
-      {-4, forest, "", "", "note of a mode without the stage"},
+      {1, sjis::forest, "\"quoted\"", sjis::cave, "hard"},
+      {3, "", "", sjis::cave, ""},
+      {-4, sjis::forest, "", "", "note of a mode without the stage"},
   };
   EXPECT_EQ(read(lines, "\n"), expected);
   EXPECT_EQ(read(lines, "\r\n"), expected);
@@ -50,14 +53,9 @@ TEST(MapStageInfos, TextsOfNineHundredNinetyNineBytesAreTakenAndLongerOnesRefuse
     fields[static_cast<std::size_t>(column - 1)] = std::string(999, 't');
     EXPECT_EQ(read({csvLine(fields)}).size(), 1U) << column;
     fields[static_cast<std::size_t>(column - 1)] = std::string(1000, 't');
-    try {
-      (void)read({csvLine(fields)});
-      ADD_FAILURE() << column;
-    } catch (const InputError& error) {
-      const std::string start = "ステージ情報.csv:2:" + std::to_string(column) + ": ";
-      EXPECT_EQ(std::string(error.what()).rfind(start, 0), 0U) << error.what();
-      EXPECT_NE(std::string(error.what()).find("最大 999 バイト"), std::string::npos) << error.what();
-    }
+    const std::string message =
+        expectInputError([&] { (void)read({csvLine(fields)}); }, fileName, ErrorPlace::atLine(2, column));
+    EXPECT_NE(message.find("最大 999 バイト"), std::string::npos) << message;
   }
 }
 
@@ -74,12 +72,12 @@ TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
   EXPECT_EQ(read({csvLine(fields)}), expected);
 
   fields[0] = "5-";
-  try {
-    (void)read({"", csvLine(fields)});
-    FAIL();
-  } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << error.what();
-  }
+  const std::string message = expectInputError(
+      [&] {
+        (void)read({"", csvLine(fields)});
+      },
+      fileName, ErrorPlace::atLine(3, 1));
+  EXPECT_EQ(message.rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << message;
 }
 
 TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) { EXPECT_THROW((void)read({",,,,"}), InputError); }

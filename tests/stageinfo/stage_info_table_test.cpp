@@ -4,6 +4,8 @@
 
 #include "codec/input_error.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
 namespace stagegen {
@@ -11,15 +13,14 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
+namespace sjis = fixtures::sjis;
 
 const std::string fileName = "ステージ情報.csv";
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
-const std::string defaultName = "\x89\xBC";   // 仮
-const std::string table = "\x95\x5C";         // 表, whose second byte is a backslash
 
 StageInfoTable read(const std::vector<std::string>& lines, PaletteVariant variant, std::string_view lineEnd = "\n") {
   return readStageInfoTable(bytesOf(stageInfoCsv(lines, lineEnd)), fileName, variant);
@@ -34,7 +35,7 @@ StageInfoTable tableWith(std::size_t worldIndex, std::vector<StageInfo> stages) 
 
 // Stage 12 of world 3, named only in the normal mode, with normal counts
 // 1, 0, 2, 0, 0, 1 and hard counts that are all 0.
-const StageRow normalOnlyStage{12, 3, forest, "", {1, 0, 2, 0, 0, 1}, "", "", {}};
+const StageRow normalOnlyStage{12, 3, sjis::forest, "", {1, 0, 2, 0, 0, 1}, "", "", {}};
 
 TEST(StageInfoTable, NoTableOrOnlyAHeaderHasNoStagesAndZeroTotals) {
   EXPECT_EQ(readStageInfoTable({}, fileName, PaletteVariant::Normal), StageInfoTable{});
@@ -42,7 +43,7 @@ TEST(StageInfoTable, NoTableOrOnlyAHeaderHasNoStagesAndZeroTotals) {
 }
 
 TEST(StageInfoTable, NormalVariantKeepsAStageOfItsModeWithItsCounts) {
-  StageInfoTable expected = tableWith(2, {StageInfo{forest, 12, {1, 0, 2, 0, 0, 1}}});
+  StageInfoTable expected = tableWith(2, {StageInfo{sjis::forest, 12, {1, 0, 2, 0, 0, 1}}});
   expected.totals[2] = 4;
   expected.totals[10] = 4;
   EXPECT_EQ(read({csvLine(normalOnlyStage)}, PaletteVariant::Normal), expected);
@@ -59,10 +60,11 @@ TEST(StageInfoTable, HardVariantDropsAStageNamedOnlyInTheOtherModeButCountsIt) {
 }
 
 TEST(StageInfoTable, EachVariantReadsItsOwnNameAndCounts) {
-  const StageRow both{7, 1, forest, "note", {1, 2, 3, 4, 5, 6}, cave, "hard note", {10, 20, 30, 40, 50, 60}};
-  StageInfoTable normal = tableWith(0, {StageInfo{forest, 7, {1, 2, 3, 4, 5, 6}}});
+  const StageRow both{
+      7, 1, sjis::forest, "note", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard note", {10, 20, 30, 40, 50, 60}};
+  StageInfoTable normal = tableWith(0, {StageInfo{sjis::forest, 7, {1, 2, 3, 4, 5, 6}}});
   normal.totals[0] = normal.totals[10] = 21;
-  StageInfoTable hard = tableWith(0, {StageInfo{cave, 7, {10, 20, 30, 40, 50, 60}}});
+  StageInfoTable hard = tableWith(0, {StageInfo{sjis::cave, 7, {10, 20, 30, 40, 50, 60}}});
   hard.totals[0] = hard.totals[10] = 210;
   EXPECT_EQ(read({csvLine(both)}, PaletteVariant::Normal), normal);
   EXPECT_EQ(read({csvLine(both)}, PaletteVariant::Hard), hard);
@@ -70,23 +72,23 @@ TEST(StageInfoTable, EachVariantReadsItsOwnNameAndCounts) {
 
 TEST(StageInfoTable, AStageNamedInNeitherModeIsNamedKariInBothVariants) {
   const StageRow unnamed{3, 2, "", "", {1, 0, 0, 0, 0, 0}, "", "", {0, 0, 0, 0, 0, 2}};
-  StageInfoTable normal = tableWith(1, {StageInfo{defaultName, 3, {1, 0, 0, 0, 0, 0}}});
+  StageInfoTable normal = tableWith(1, {StageInfo{sjis::placeholder, 3, {1, 0, 0, 0, 0, 0}}});
   normal.totals[1] = normal.totals[10] = 1;
-  StageInfoTable hard = tableWith(1, {StageInfo{defaultName, 3, {0, 0, 0, 0, 0, 2}}});
+  StageInfoTable hard = tableWith(1, {StageInfo{sjis::placeholder, 3, {0, 0, 0, 0, 0, 2}}});
   hard.totals[1] = hard.totals[10] = 2;
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Normal), normal);
   EXPECT_EQ(read({csvLine(unnamed)}, PaletteVariant::Hard), hard);
 }
 
 TEST(StageInfoTable, WorldTenHasATotalButIsNotInTheGrandTotal) {
-  const StageRow world9{1, 9, forest, "", {1, 1, 1, 1, 1, 1}, "", "", {}};
-  const StageRow world10{2, 10, cave, "", {100, 0, 0, 0, 0, 0}, "", "", {}};
+  const StageRow world9{1, 9, sjis::forest, "", {1, 1, 1, 1, 1, 1}, "", "", {}};
+  const StageRow world10{2, 10, sjis::cave, "", {100, 0, 0, 0, 0, 0}, "", "", {}};
   const StageInfoTable got = read({csvLine(world9), csvLine(world10)}, PaletteVariant::Normal);
   EXPECT_EQ(got.totals[8], 6);
   EXPECT_EQ(got.totals[9], 100);
   EXPECT_EQ(got.totals[10], 6);
   ASSERT_EQ(got.stagesByWorld[9].size(), 1U);
-  EXPECT_EQ(got.stagesByWorld[9][0].name, cave);
+  EXPECT_EQ(got.stagesByWorld[9][0].name, sjis::cave);
 }
 
 TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
@@ -108,7 +110,7 @@ TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
 }
 
 TEST(StageInfoTable, TextsAreKeptAsBytesWithQuotesAndLineEndsDoNotMatter) {
-  const std::string quoted = "\"" + table + "\"";
+  const std::string quoted = "\"" + sjis::backslashKanji + "\"";
   std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, quoted, "", {}, "", "", {}});
   fields[4] = " -3";
   fields[5] = "+2\t";
@@ -161,12 +163,13 @@ TEST(StageInfoTable, MalformedRowsAreErrorsAtTheirLineAndColumn) {
   for (const Case& c : cases) {
     std::array<std::string, 18> fields = stageRowFields(StageRow{2, 1, "n", "", {}, "h", "", {}});
     fields[static_cast<std::size_t>(c.column - 1)] = c.field;
-    try {
-      (void)read({goodRow, csvLine(fields)}, c.variant);
-      ADD_FAILURE() << "column " << c.column << " \"" << c.field << "\": no error";
-    } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0U) << error.what();
-    }
+    SCOPED_TRACE("column " + std::to_string(c.column) + " \"" + c.field + "\"");
+    const std::string message = expectInputError(
+        [&] {
+          (void)read({goodRow, csvLine(fields)}, c.variant);
+        },
+        fileName, ErrorPlace::atLine(3, c.column));
+    EXPECT_EQ(message.rfind(c.messageStart, 0), 0U) << message;
   }
 }
 
@@ -182,16 +185,11 @@ TEST(StageInfoTable, ATotalBeyond32BitsIsAnErrorAtTheCountThatPassesIt) {
   const StageRow second{2, 5, "b", "", {0, 0, 1, 0, 0, 0}, "", "", {}};
   const StageRow third{3, 4, "c", "", {0, -1, 1, 0, 0, 0}, "", "", {}};
   // Worlds 4 and 5 each fit, but the grand total does not.
-  EXPECT_THROW(
-      {
-        try {
-          (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal);
-        } catch (const InputError& error) {
-          EXPECT_EQ(std::string(error.what()).rfind("ステージ情報.csv:3:7: ", 0), 0U) << error.what();
-          throw;
-        }
+  expectInputError(
+      [&] {
+        (void)read({csvLine(first), csvLine(second)}, PaletteVariant::Normal);
       },
-      InputError);
+      fileName, ErrorPlace::atLine(3, 7));
   EXPECT_EQ(read({csvLine(first), csvLine(third)}, PaletteVariant::Normal).totals[10], INT32_MAX);
 }
 

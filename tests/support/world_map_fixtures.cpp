@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/shift_jis_samples.hpp"
+
 namespace stagegen::fixtures {
 namespace {
 
@@ -73,14 +75,14 @@ ByteBuffer worldMapFixtureBytes(const WorldMap& worldMap) {
   return bytes;
 }
 
-WorldMap exampleTemplateWorldMap() {
+WorldMap markedTemplateWorldMap() {
   WorldMap worldMap;
   worldMap.header = numbersFrom<11>(1000);
   worldMap.header[0] = -1;
   worldMap.headerText = "\x83\x8F\x81\x5B\x83\x8B\x83\x68";  // ワールド
   worldMap.headerValue = 1100;
   worldMap.records = {
-      WorldMapRecord{numbersFrom<5>(1200), "\x90\x58", 1205},  // 森
+      WorldMapRecord{numbersFrom<5>(1200), sjis::forest, 1205},
       WorldMapRecord{numbersFrom<5>(1210), "", INT32_MIN},
   };
   worldMap.numbers = {1300, -1301, 1302};
@@ -88,11 +90,11 @@ WorldMap exampleTemplateWorldMap() {
       StageEvent{numbersFrom<4>(1400), "\x8A\x4A\x8E\x6E", {eventRecord(1410, "a", "b")}},  // 開始
       StageEvent{numbersFrom<4>(1500), "", {eventRecord(1510, "", ""), eventRecord(1530, "c", "")}},
   };
-  worldMap.events2 = {StageEvent{numbersFrom<4>(1600), "\x95\x5C", {eventRecord(1610, "", "d")}}};  // 表
+  worldMap.events2 = {StageEvent{numbersFrom<4>(1600), sjis::backslashKanji, {eventRecord(1610, "", "d")}}};
   return worldMap;
 }
 
-StageEvent exampleStageEventTemplate() {
+StageEvent markedStageEventTemplate() {
   StageEvent event;
   event.values = numbersFrom<4>(2000);
   event.text = "\x83\x58\x83\x65\x81\x5B\x83\x57";  // ステージ

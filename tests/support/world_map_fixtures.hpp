@@ -17,14 +17,15 @@ void appendWorldMap(ByteBuilder& bytes, const WorldMap& worldMap);
 ByteBuffer stageEventFixtureBytes(const StageEvent& event);
 ByteBuffer worldMapFixtureBytes(const WorldMap& worldMap);
 
-// A template world map with something in every part: header numbers and
-// text, two records, numbers, two events that are already there (with
-// records) and one event in the second list. Every number differs from the
-// others, so a field written to the wrong place shows.
-WorldMap exampleTemplateWorldMap();
+// The tests' templates, apart from the example game's: a template world map
+// with something in every part (header numbers and text, two records,
+// numbers, two events that are already there, with records, and one event in
+// the second list), each number marking its place: every number differs from
+// the others, so a field written to the wrong place shows.
+WorldMap markedTemplateWorldMap();
 
-// A stage event template with three records, texts in each, and a value of 7
-// where a hard-mode event's first record gets 1.
-StageEvent exampleStageEventTemplate();
+// A stage event template marked so too, with three records, texts in each,
+// and a value of 7 where a hard-mode event's first record gets 1.
+StageEvent markedStageEventTemplate();
 
 }  // namespace stagegen::fixtures

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/byte_builder.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/world_map_fixtures.hpp"
@@ -14,28 +15,25 @@ namespace {
 
 using fixtures::bytesOf;
 using fixtures::csvLine;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::stageEventFixtureBytes;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
-
-const std::string forest = "\x90\x58";        // 森
-const std::string cave = "\x93\xB4\x8C\x41";  // 洞窟
-const std::string display = "\x95\x5C";       // 表, whose second byte is a backslash
+namespace sjis = fixtures::sjis;
 
 constexpr std::int32_t normal = 1;
 constexpr std::int32_t hard = 3;
 
-// The event that exampleStageEventTemplate() becomes for one stage and mode:
+// The event that markedStageEventTemplate() becomes for one stage and mode:
 // the template's values with the position and mode, and its first record with
 // the stage number in values 3 and 14, the mode's texts and, in the hard mode,
 // 1 in value 9 (where the template holds 7).
 StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t stageNumber, const std::string& name,
                          const std::string& note) {
-  const StageEvent eventTemplate = exampleStageEventTemplate();
+  const StageEvent eventTemplate = markedStageEventTemplate();
   const StageEventRecord first{{2100, 2101, 2102, stageNumber, 2104, 2105, 2106, 2107, 2108, mode == hard ? 1 : 7, 2110,
                                 2111, 2112, 2113, stageNumber, 2115},
                                name,
@@ -46,54 +44,55 @@ StageEvent expectedEvent(std::int32_t position, std::int32_t mode, std::int32_t 
 
 // Stages in both modes, in the hard mode only and in the normal mode only.
 const std::vector<MapStageInfo> threeStages = {
-    {10, forest, "note", cave, display},
-    {20, "", "unused", cave, ""},
-    {30, display, "", "", "unused"},
+    {10, sjis::forest, "note", sjis::cave, sjis::backslashKanji},
+    {20, "", "unused", sjis::cave, ""},
+    {30, sjis::backslashKanji, "", "", "unused"},
 };
 
 TEST(AppendStageEvents, MarksEachStageAndModeInListOrderAfterTheEventsThatAreThere) {
-  WorldMap worldMap = exampleTemplateWorldMap();
-  appendStageEvents(worldMap, exampleStageEventTemplate(), threeStages);
+  WorldMap worldMap = markedTemplateWorldMap();
+  appendStageEvents(worldMap, markedStageEventTemplate(), threeStages);
 
-  WorldMap expected = exampleTemplateWorldMap();
-  expected.events.push_back(expectedEvent(4, normal, 10, forest, "note"));
-  expected.events.push_back(expectedEvent(4, hard, 10, cave, display));
-  expected.events.push_back(expectedEvent(5, hard, 20, cave, ""));
-  expected.events.push_back(expectedEvent(6, normal, 30, display, ""));
+  WorldMap expected = markedTemplateWorldMap();
+  expected.events.push_back(expectedEvent(4, normal, 10, sjis::forest, "note"));
+  expected.events.push_back(expectedEvent(4, hard, 10, sjis::cave, sjis::backslashKanji));
+  expected.events.push_back(expectedEvent(5, hard, 20, sjis::cave, ""));
+  expected.events.push_back(expectedEvent(6, normal, 30, sjis::backslashKanji, ""));
   EXPECT_EQ(worldMap, expected);
   EXPECT_EQ(countStageEvents(threeStages), 4U);
 }
 
 TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
-  WorldMap worldMap = exampleTemplateWorldMap();
+  WorldMap worldMap = markedTemplateWorldMap();
   appendStageEvents(worldMap, StageEvent{}, {});
-  EXPECT_EQ(worldMap, exampleTemplateWorldMap());
+  EXPECT_EQ(worldMap, markedTemplateWorldMap());
   EXPECT_THROW(appendStageEvents(worldMap, StageEvent{}, threeStages), std::logic_error);
-  EXPECT_EQ(worldMap, exampleTemplateWorldMap());
+  EXPECT_EQ(worldMap, markedTemplateWorldMap());
 }
 
 // A table with stages in both modes, in one mode, in none, in the other
 // mode, and the world map it gives.
 struct GeneratorFixture {
   std::vector<std::string> lines = {
-      csvLine(StageRow{101, 1, forest, "\"note\"", {1, 2, 3, 4, 5, 6}, cave, display, {6, 5, 4, 3, 2, 1}}),
-      csvLine(StageRow{102, 1, "", "", {}, cave, "", {}}),
+      csvLine(StageRow{
+          101, 1, sjis::forest, "\"note\"", {1, 2, 3, 4, 5, 6}, sjis::cave, sjis::backslashKanji, {6, 5, 4, 3, 2, 1}}),
+      csvLine(StageRow{102, 1, "", "", {}, sjis::cave, "", {}}),
       csvLine(StageRow{103, 2, "", "dropped", {}, "", "dropped", {}}),
-      csvLine(StageRow{-104, 10, display, "", {}, "", "", {}}),
+      csvLine(StageRow{-104, 10, sjis::backslashKanji, "", {}, "", "", {}}),
   };
   WorldMap expected() const {
-    WorldMap worldMap = exampleTemplateWorldMap();
-    worldMap.events.push_back(expectedEvent(4, normal, 101, forest, "\"note\""));
-    worldMap.events.push_back(expectedEvent(4, hard, 101, cave, display));
-    worldMap.events.push_back(expectedEvent(5, hard, 102, cave, ""));
-    worldMap.events.push_back(expectedEvent(6, normal, -104, display, ""));
+    WorldMap worldMap = markedTemplateWorldMap();
+    worldMap.events.push_back(expectedEvent(4, normal, 101, sjis::forest, "\"note\""));
+    worldMap.events.push_back(expectedEvent(4, hard, 101, sjis::cave, sjis::backslashKanji));
+    worldMap.events.push_back(expectedEvent(5, hard, 102, sjis::cave, ""));
+    worldMap.events.push_back(expectedEvent(6, normal, -104, sjis::backslashKanji, ""));
     return worldMap;
   }
 };
 
 void writeTemplates(const TemporaryFolder& folder) {
-  folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(exampleTemplateWorldMap()));
-  folder.write("ステージイベント.dat", stageEventFixtureBytes(exampleStageEventTemplate()));
+  folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(markedTemplateWorldMap()));
+  folder.write("ステージイベント.dat", stageEventFixtureBytes(markedStageEventTemplate()));
 }
 
 TEST(RunWorldMapGenerator, WritesTheTemplateWithOneEventPerStageAndModeWhateverTheLineEnds) {
@@ -120,7 +119,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
   for (const auto& [what, table] : tables) {
     for (const bool withStageEvent : {true, false}) {
       const TemporaryFolder folder;
-      folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(exampleTemplateWorldMap()));
+      folder.write("WorldMap(生成用).dat", worldMapFixtureBytes(markedTemplateWorldMap()));
       if (withStageEvent) {
         folder.write("ステージイベント.dat", stageEventFixtureBytes(StageEvent{}));
       }
@@ -128,7 +127,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
         folder.write("ステージ情報.csv", bytesOf(*table));
       }
       runWorldMapGenerator(folder.path(), {});
-      EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(exampleTemplateWorldMap()))
+      EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(markedTemplateWorldMap()))
           << what << (withStageEvent ? "" : ", no stage event file");
     }
   }

@@ -5,14 +5,18 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "support/byte_builder.hpp"
+#include "support/expect_error.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/world_map_fixtures.hpp"
 
 namespace stagegen {
 namespace {
 
 using fixtures::ByteBuilder;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
+using fixtures::ErrorPlace;
+using fixtures::expectInputError;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::stageEventFixtureBytes;
 using fixtures::worldMapFixtureBytes;
 
@@ -63,7 +67,7 @@ TEST(WorldMapFormat, EmptyRecordsHaveTheirSmallestSizes) {
 }
 
 TEST(WorldMapFormat, TextsAreStoredWithTheirCountAndOneZero) {
-  const std::string name = "\x95\x5C\x8E\xA6";  // 表示
+  const std::string& name = fixtures::sjis::display;
   const StageEventRecord record{{}, name, "ab"};
   const ByteBuffer expected = ByteBuilder().fill(64).i32(5).bytes(name).u8(0).i32(3).bytes("ab").u8(0);
   EXPECT_EQ(writeRecordFile(record), expected);
@@ -101,35 +105,32 @@ TEST(WorldMapFormat, IrregularCountsAreReadAndWrittenBackInTheRegularForm) {
 }
 
 TEST(WorldMapFormat, AWellFormedFileComesBackByteForByte) {
-  const WorldMap worldMap = exampleTemplateWorldMap();
+  const WorldMap worldMap = markedTemplateWorldMap();
   const ByteBuffer stored = worldMapFixtureBytes(worldMap);
   EXPECT_EQ(readRecordFile<WorldMap>(stored, mapFile), worldMap);
   EXPECT_EQ(writeRecordFile(readRecordFile<WorldMap>(stored, mapFile)), stored);
 
-  const StageEvent event = exampleStageEventTemplate();
+  const StageEvent event = markedStageEventTemplate();
   const ByteBuffer storedEvent = stageEventFixtureBytes(event);
   EXPECT_EQ(readRecordFile<StageEvent>(storedEvent, eventFile), event);
   EXPECT_EQ(writeRecordFile(event), storedEvent);
 }
 
 TEST(WorldMapFormat, EveryTruncationOfAFileIsAnErrorNamingTheFile) {
-  const ByteBuffer map = worldMapFixtureBytes(exampleTemplateWorldMap());
+  const ByteBuffer map = worldMapFixtureBytes(markedTemplateWorldMap());
   for (std::size_t size = 0; size < map.size(); ++size) {
-    try {
-      (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile);
-      ADD_FAILURE() << "world map cut at " << size;
-    } catch (const InputError& error) {
-      EXPECT_EQ(error.file(), mapFile);
-    }
+    SCOPED_TRACE(size);
+    expectInputError([&] { (void)readRecordFile<WorldMap>(ByteSpan(map).first(size), mapFile); }, mapFile,
+                     ErrorPlace::atByteUpTo(size));
   }
-  const ByteBuffer event = stageEventFixtureBytes(exampleStageEventTemplate());
+  const ByteBuffer event = stageEventFixtureBytes(markedStageEventTemplate());
   for (std::size_t size = 0; size < event.size(); ++size) {
     EXPECT_THROW((void)readRecordFile<StageEvent>(ByteSpan(event).first(size), eventFile), InputError) << size;
   }
 }
 
 TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
-  WorldMap worldMap = exampleTemplateWorldMap();
+  WorldMap worldMap = markedTemplateWorldMap();
   const ByteBuffer stored = worldMapFixtureBytes(worldMap);
   // Cut inside the count of text2 of the second record of the second event,
   // the last field before the second event list (whose count takes 4 bytes).
@@ -137,14 +138,8 @@ TEST(WorldMapFormat, ATruncationMessageNamesTheRecordsBeingRead) {
   ASSERT_EQ(worldMap.events[1].records.size(), 2U);
   worldMap.events2.clear();
   const std::size_t cut = worldMapFixtureBytes(worldMap).size() - 4 - 4 + 2;
-  try {
-    (void)readRecordFile<WorldMap>(ByteSpan(stored).first(cut), mapFile);
-    FAIL();
-  } catch (const InputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind(mapFile + ": ", 0), 0U) << message;
-    EXPECT_NE(message.find("イベント 1、イベントレコード 1 の読み込み中"), std::string::npos) << message;
-  }
+  expectInputError([&] { (void)readRecordFile<WorldMap>(ByteSpan(stored).first(cut), mapFile); }, mapFile,
+                   ErrorPlace::atByteUpTo(cut), "イベント 1、イベントレコード 1");
 }
 
 TEST(WorldMapFormat, ACountBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {

@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "support/byte_builder.hpp"
+#include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/tool_programs.hpp"
 #include "support/world_map_fixtures.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -16,8 +18,8 @@ namespace {
 using fixtures::ByteBuilder;
 using fixtures::bytesOf;
 using fixtures::csvLine;
-using fixtures::exampleStageEventTemplate;
-using fixtures::exampleTemplateWorldMap;
+using fixtures::markedStageEventTemplate;
+using fixtures::markedTemplateWorldMap;
 using fixtures::ProgramResult;
 using fixtures::redirectedOutputOf;
 using fixtures::runProgram;
@@ -27,20 +29,19 @@ using fixtures::StageRow;
 using fixtures::TemporaryFolder;
 using fixtures::worldMapFixtureBytes;
 
-const std::filesystem::path worldmapgen = WORLDMAPGEN_PATH;
+const std::filesystem::path& worldmapgen = fixtures::worldmapgen.program;
 
 const char* const templateMap = "WorldMap(生成用).dat";
 const char* const stageEvent = "ステージイベント.dat";
 const char* const stageTable = "ステージ情報.csv";
-const char* const result = "WorldMap(生成結果).dat";
-
-const std::string forest = "\x90\x58";  // 森
+const std::string& result = fixtures::worldmapgen.result;
 
 // A folder with all three inputs: one stage in the normal mode.
 void writeInputs(const TemporaryFolder& folder) {
-  folder.write(templateMap, worldMapFixtureBytes(exampleTemplateWorldMap()));
-  folder.write(stageEvent, stageEventFixtureBytes(exampleStageEventTemplate()));
-  folder.write(stageTable, bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, forest, "", {}, "", "", {}})})));
+  folder.write(templateMap, worldMapFixtureBytes(markedTemplateWorldMap()));
+  folder.write(stageEvent, stageEventFixtureBytes(markedStageEventTemplate()));
+  folder.write(stageTable,
+               bytesOf(stageInfoCsv({csvLine(StageRow{7, 1, fixtures::sjis::forest, "", {}, "", "", {}})})));
 }
 
 ByteBuffer truncated(ByteBuffer bytes) {
@@ -56,8 +57,8 @@ TEST(Worldmapgen, WritesTheResultSilentlyAndEndsWithStatusZero) {
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "");
 
-  WorldMap expected = exampleTemplateWorldMap();
-  appendStageEvents(expected, exampleStageEventTemplate(), {MapStageInfo{7, forest, "", "", ""}});
+  WorldMap expected = markedTemplateWorldMap();
+  appendStageEvents(expected, markedStageEventTemplate(), {MapStageInfo{7, fixtures::sjis::forest, "", "", ""}});
   EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
 }
 

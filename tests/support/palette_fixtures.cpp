@@ -1,4 +1,4 @@
-#include "palette_fixtures.hpp"
+#include "support/palette_fixtures.hpp"
 
 #include "example_game.hpp"
 
