@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "chara/character.hpp"
+#include "examples/stage_info_csv.hpp"
 #include "chara/flow.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
@@ -156,14 +157,7 @@ const std::string tableFileName(stageInfoFileName);
 
 // A table line from its 18 fields.
 std::string csvLine(const std::array<std::string, stageInfoColumn::count>& fields) {
-  std::string line;
-  for (const std::string& field : fields) {
-    if (&field != fields.data()) {
-      line += ',';
-    }
-    line += field;
-  }
-  return line + "\r\n";
+  return example::csvLine(fields) + "\r\n";
 }
 
 const std::string csvHeader = "No,World,Name,Note,,,,,,,Hard name,Hard note,,,,,,\r\n";
