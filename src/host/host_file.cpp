@@ -1,5 +1,6 @@
 #include "host/host_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -285,19 +286,29 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
   if (!file) {
     throw cannotRead(describeError(errno));
   }
+  // Read straight into a buffer of the file's size, the one copy of its
+  // bytes; a file that grows meanwhile is read to its end all the same.
   ByteBuffer contents;
   if (const auto size = std::filesystem::file_size(path, error); !error) {
-    contents.reserve(static_cast<std::size_t>(size));
+    contents.resize(static_cast<std::size_t>(size));
   }
-  constexpr std::size_t chunkSize = 1 << 16;
-  Byte chunk[chunkSize];
+  constexpr std::size_t minimumGrowth = 1 << 16;
+  std::size_t filled = 0;
   for (;;) {
-    const std::size_t got = std::fread(chunk, 1, chunkSize, file.get());
-    contents.insert(contents.end(), chunk, chunk + got);
-    if (got < chunkSize) {
+    if (filled < contents.size()) {
+      filled += std::fread(contents.data() + filled, 1, contents.size() - filled, file.get());
+    }
+    if (filled < contents.size()) {
       break;
     }
+    const int next = std::fgetc(file.get());
+    if (next == EOF) {
+      break;
+    }
+    contents.resize(filled + std::max(filled / 2, minimumGrowth));
+    contents[filled++] = static_cast<Byte>(next);
   }
+  contents.resize(filled);
   if (std::ferror(file.get()) != 0) {
     throw cannotRead(describeError(errno != 0 ? errno : EIO));
   }
