@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,8 +122,7 @@ class RecordChecker {
   template <NumberSelected R>
   void selected(const char* /*name*/, const R& /*record*/) {
     const std::size_t at = cursor_.offset();
-    R scratch;
-    scratch.selectNumber(readValue<typename R::Number>());
+    R& scratch = scratchFor<R>(readValue<typename R::Number>());
     if (!scratch.visitPayload([this](auto& payload) { payloadField(payload); })) {
       notices_.push_back(CheckedNotice{at, R::unsupportedNumberNotice});
       report(sink_, R::unsupportedNumberNotice);
@@ -135,6 +136,24 @@ class RecordChecker {
   static const T& shapeOf() {
     static const T shape{};
     return shape;
+  }
+
+  // A record of the number's kind to read a payload into, one per number
+  // and thread, made once and reused: reading a payload sets every stored
+  // field of it and leaves its other bytes as fresh (zero), so a reused one
+  // reads as a fresh one would. Millions of commands thus take no allocation
+  // each.
+  template <NumberSelected R>
+  static R& scratchFor(typename R::Number number) {
+    using Number = typename R::Number;
+    static_assert(sizeof(Number) == 1, "one scratch record for each possible number");
+    thread_local std::array<std::unique_ptr<R>, 256> scratch;
+    std::unique_ptr<R>& record = scratch[static_cast<std::uint8_t>(number)];
+    if (!record) {
+      record = std::make_unique<R>();
+      record->selectNumber(number);
+    }
+    return *record;
   }
 
   template <FixedWidthValue T>

@@ -1,5 +1,6 @@
 #include "palette/carried_stage.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -64,7 +65,10 @@ void CarriedStage::write(const ByteSink& sink, const NoticeSink& notices) const 
   const auto carryUpTo = [&](std::size_t end) {
     if (end > carriedFrom) {
       out.flush();
-      sink(bytes_.subspan(carriedFrom, end - carriedFrom));
+      // In pieces of the writer's chunk size, which the file takes best.
+      for (std::size_t from = carriedFrom; from < end; from += streamChunkSize) {
+        sink(bytes_.subspan(from, std::min(streamChunkSize, end - from)));
+      }
     }
     passNotices(end, true);
   };

@@ -31,8 +31,8 @@ Record loadRecord(const std::filesystem::path& folder, std::string_view name, co
 // writes: the page controller and the slots of the stage characters. The rest
 // goes to the result as the file's own bytes, which are kept until then.
 void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices) {
-  const ByteBuffer stageBytes = readInputFile(folder / hostPath(files::templateStage));
-  CarriedStage stage(stageBytes, std::string(files::templateStage), notices);
+  const InputFileBytes stageFile = mapInputFile(folder / hostPath(files::templateStage));
+  CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
   PaletteTemplates templates;
   templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
   templates.stageCharacter = loadRecord<Character>(folder, files::stageCharacter, notices);
