@@ -67,7 +67,7 @@ class RecordChecker {
 
   // The offset behind everything checked.
   std::size_t offset() const noexcept { return cursor_.offset(); }
-  // Whether everything checked is canonical.
+  // Whether everything checked outside the watched elements is canonical.
   bool canonical() const noexcept { return canonical_; }
   const std::vector<CheckedElement>& watched() const noexcept { return watched_; }
   const std::vector<CheckedNotice>& notices() const noexcept { return notices_; }
@@ -191,7 +191,7 @@ class RecordChecker {
     element.end = cursor_.offset();
     element.canonical = canonical_;
     watched_.push_back(element);
-    canonical_ = outer && canonical_;
+    canonical_ = outer;
   }
 
   // A payload of a type with a stored form of its own is read as the reader

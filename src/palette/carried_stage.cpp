@@ -20,6 +20,10 @@ CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSin
   // characters are fields of their elements.
   characters_ = checker.watched();
   notices_ = checker.notices();
+  if (!checker.canonical()) {
+    // Checked already: this read cannot fail, and its notices were reported.
+    whole_ = readRecordFile<Stage>(bytes_, fileName_);
+  }
 }
 
 void CarriedStage::requireSlot(std::size_t slot) const {
@@ -38,6 +42,9 @@ Character CarriedStage::readCharacter(std::size_t slot) const {
 
 Character& CarriedStage::buildCharacter(std::size_t slot) {
   requireSlot(slot);
+  if (whole_) {
+    return whole_->palette.characters.elements[slot];
+  }
   if (const auto found = built_.find(slot); found != built_.end()) {
     return found->second;
   }
@@ -46,10 +53,17 @@ Character& CarriedStage::buildCharacter(std::size_t slot) {
 
 Character& CarriedStage::replaceCharacter(std::size_t slot) {
   requireSlot(slot);
+  if (whole_) {
+    return whole_->palette.characters.elements[slot];
+  }
   return built_.insert_or_assign(slot, Character{}).first->second;
 }
 
 void CarriedStage::write(const ByteSink& sink, const NoticeSink& notices) const {
+  if (whole_) {
+    streamRecordFile(*whole_, sink, notices);
+    return;
+  }
   ByteWriter out(sink, streamChunkSize);
   std::size_t nextNotice = 0;
   // Reports (or, for a record that reports its own, skips) the notices that

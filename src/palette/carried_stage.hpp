@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "codec/notices.hpp"
 #include "codec/record_checker.hpp"
 #include "host/bytes.hpp"
+#include "stagefile/stage_file.hpp"
 
 namespace stagegen {
 
@@ -20,7 +22,9 @@ namespace stagegen {
 // character that neither touched is carried, unless writing its record would
 // not give its stored bytes (a text with another count than the written one,
 // say), in which case it is built when written, so that the result is exactly
-// what writing the whole Stage record gives.
+// what writing the whole Stage record gives. A stage that is not canonical
+// outside its palette's characters (a numbered character's text, say) is held
+// as the whole Stage record instead, and written as such.
 class CarriedStage {
  public:
   // Checks `bytes`, which must outlive the stage, and reports the notices met
@@ -54,6 +58,7 @@ class CarriedStage {
   std::vector<CheckedElement> characters_;
   std::vector<CheckedNotice> notices_;
   std::map<std::size_t, Character> built_;
+  std::optional<Stage> whole_;
 };
 
 }  // namespace stagegen
