@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (fsync(output) != 0 || close(output) != 0 || close(input) != 0 ||
-      std::rename(temporary.c_str(), argv[2]) != 0) {
+  if (fsync(output) != 0 || close(output) != 0 || close(input) != 0 || std::rename(temporary.c_str(), argv[2]) != 0) {
     std::perror("durable copy");
     return 1;
   }

@@ -93,8 +93,7 @@ void PalettegenBesideDurableCopy(benchmark::State& state) {
     bestCopy = std::min(bestCopy, copied.seconds);
     peak = std::max(peak, run.peakMebibytes);
   }
-  const double stageMebibytes =
-      static_cast<double>(std::filesystem::file_size(stage)) / static_cast<double>(mebibyte);
+  const double stageMebibytes = static_cast<double>(std::filesystem::file_size(stage)) / static_cast<double>(mebibyte);
   state.counters["run_ms"] = bestRun * 1000;
   state.counters["copy_ms"] = bestCopy * 1000;
   state.counters["run_per_copy"] = bestRun / bestCopy;

@@ -72,9 +72,8 @@ void TargetReporter::Finalize() {
     const double inputMebibytes = counters["inputs_MiB"];
     const double floorMebibytes = counters["floor_MiB"];
     out << "  palettegen peak memory: " << formatted(peakMebibytes, 1) << " MiB for " << formatted(inputMebibytes, 1)
-        << " MiB of inputs, 3 times the inputs plus " << formatted(peakMebibytes - 3 * inputMebibytes, 1)
-        << " MiB  (target: plus a few MiB; the program takes " << formatted(floorMebibytes, 1)
-        << " MiB on the small example)\n";
+        << " MiB of inputs, " << formatted(peakMebibytes / inputMebibytes, 2)
+        << " times the inputs  (the program takes " << formatted(floorMebibytes, 1) << " MiB on the small example)\n";
   }
   const struct {
     const char* size;
@@ -82,8 +81,8 @@ void TargetReporter::Finalize() {
     const char* memoryLimit;
   } floors[] = {{"16", "at most 1.5", "at most 1.6"}, {"128", "at most 1.2", "at most 1.25"}};
   for (const auto& floor : floors) {
-    const auto found = results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size +
-                                     "/iterations:7/manual_time");
+    const auto found =
+        results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size + "/iterations:7/manual_time");
     if (found == results_.end()) {
       continue;
     }

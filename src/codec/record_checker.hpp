@@ -92,7 +92,8 @@ class RecordChecker {
     const std::int32_t count = cursor_.readInt32();
     const ByteSpan bytes = cursor_.readSpan(storedByteCount(count));
     // Written back as length + 1 and one zero, or the count 1 alone.
-    const bool canonical = count == 1 || (count > 1 && std::find(bytes.begin(), bytes.end(), Byte{0}) == bytes.end() - 1);
+    const bool canonical =
+        count == 1 || (count > 1 && std::find(bytes.begin(), bytes.end(), Byte{0}) == bytes.end() - 1);
     canonical_ = canonical_ && canonical;
   }
   void verbatim(const char* /*name*/, const CountedBlock& /*block*/) {
@@ -123,7 +124,7 @@ class RecordChecker {
   void selected(const char* /*name*/, const R& /*record*/) {
     const std::size_t at = cursor_.offset();
     R& scratch = scratchFor<R>(readValue<typename R::Number>());
-    if (!scratch.visitPayload([this](auto& payload) { payloadField(payload); })) {
+    if (!scratch.visitPayload([this](auto& payload) { this->payloadField(payload); })) {
       notices_.push_back(CheckedNotice{at, R::unsupportedNumberNotice});
       report(sink_, R::unsupportedNumberNotice);
     }

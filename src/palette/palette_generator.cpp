@@ -47,11 +47,12 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
   templates.previousPageFlow = loadRecord<Flow>(folder, files::previousPageFlow, notices);
 
   checkPaletteInputs(
-      stage.characterCount(), [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); },
-      templates, table, tableBytes.has_value());
-  const WorldFirstSlots worldFirstSlot = placeStageCharacters(
-      [&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); }, templates.stageCharacter,
-      templates.defaultCharacter, table);
+      stage.characterCount(),
+      [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); }, templates, table,
+      tableBytes.has_value());
+  const WorldFirstSlots worldFirstSlot =
+      placeStageCharacters([&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); },
+                           templates.stageCharacter, templates.defaultCharacter, table);
   rebuildPageFlows(stage.buildCharacter(layout::pageControllerSlot), templates, table, worldFirstSlot);
 
   replaceFileAtomically(folder / hostPath(files::resultStage(variant)),

@@ -1,6 +1,8 @@
 // A palette run that carries the template stage's untouched characters as
 // their bytes, against the same run on whole records: the results, their
 // notices and their failures are the same.
+#include "palette/carried_stage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
-#include "palette/carried_stage.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
@@ -59,7 +60,8 @@ Outcome runOnRecords(const TemporaryFolder& folder, PaletteVariant variant) {
   templates.nextPageFlow = readIn<Flow>(folder, files::nextPageFlow, notices.sink());
   templates.previousPageFlow = readIn<Flow>(folder, files::previousPageFlow, notices.sink());
   checkPaletteInputs(stage, templates, table, true);
-  const WorldFirstSlots first = placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
+  const WorldFirstSlots first =
+      placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
   rebuildPageFlows(stage, templates, table, first);
   ByteBuffer result = writeRecordFile(stage, notices.sink());
   return {result, notices.text};
@@ -152,9 +154,7 @@ Stage stageWithTextsToSpoil() {
 
 // A zero in place of the last byte of the text: the count stays, the text
 // becomes shorter, and writing it back gives another count.
-void cutText(ByteBuffer& bytes, std::string_view text) {
-  bytes[find(bytes, text, 0) + text.size() - 1] = 0;
-}
+void cutText(ByteBuffer& bytes, std::string_view text) { bytes[find(bytes, text, 0) + text.size() - 1] = 0; }
 
 struct FolderCase {
   const char* what;
@@ -191,7 +191,8 @@ TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
          cutText(bytes, "NUMBEREDNAME");
          return bytes;
        }},
-      {"bytes behind the stage record", [] {
+      {"bytes behind the stage record",
+       [] {
          ByteBuffer bytes = writeRecordFile(grownStage(5, 10));
          bytes.insert(bytes.end(), {1, 2, 3});
          return bytes;
@@ -256,15 +257,16 @@ TEST(CarriedStage, ASpoiledStageFailsOrWritesAsItsRecordDoes) {
     ByteBuffer recordBytes;
     ByteBuffer carriedBytes;
     try {
-      recordBytes = writeRecordFile(readRecordFile<Stage>(bytes, "spoiled.stg", recordNotices.sink()),
-                                    recordNotices.sink());
+      recordBytes =
+          writeRecordFile(readRecordFile<Stage>(bytes, "spoiled.stg", recordNotices.sink()), recordNotices.sink());
     } catch (const InputError& error) {
       recordError = error.what();
     }
     try {
       const CarriedStage stage(bytes, "spoiled.stg", carriedNotices.sink());
-      stage.write([&carriedBytes](ByteSpan chunk) { carriedBytes.insert(carriedBytes.end(), chunk.begin(), chunk.end()); },
-                  carriedNotices.sink());
+      stage.write(
+          [&carriedBytes](ByteSpan chunk) { carriedBytes.insert(carriedBytes.end(), chunk.begin(), chunk.end()); },
+          carriedNotices.sink());
     } catch (const InputError& error) {
       carriedError = error.what();
     }
