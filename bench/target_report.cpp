@@ -72,9 +72,27 @@ void TargetReporter::Finalize() {
     const double inputMebibytes = counters["inputs_MiB"];
     const double floorMebibytes = counters["floor_MiB"];
     out << "  palettegen peak memory: " << formatted(peakMebibytes, 1) << " MiB for " << formatted(inputMebibytes, 1)
-        << " MiB of inputs, 3 times the inputs plus " << formatted(peakMebibytes - 3 * inputMebibytes, 1)
-        << " MiB  (target: plus a few MiB; the program takes " << formatted(floorMebibytes, 1)
-        << " MiB on the small example)\n";
+        << " MiB of inputs, " << formatted(peakMebibytes / inputMebibytes, 2)
+        << " times the inputs  (the program takes " << formatted(floorMebibytes, 1) << " MiB on the small example)\n";
+  }
+  const struct {
+    const char* size;
+    const char* timeLimit;
+    const char* memoryLimit;
+  } floors[] = {{"16", "at most 1.5", "at most 1.6"}, {"128", "at most 1.2", "at most 1.25"}};
+  for (const auto& floor : floors) {
+    const auto found =
+        results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size + "/iterations:7/manual_time");
+    if (found == results_.end()) {
+      continue;
+    }
+    std::map<std::string, double>& counters = found->second.counters;
+    line(std::string("palettegen run / durable copy of its stage, ") + floor.size + " MiB (" +
+             formatted(counters["run_ms"], 0) + " / " + formatted(counters["copy_ms"], 0) + " ms)",
+         counters["run_per_copy"], floor.timeLimit);
+    line(std::string("palettegen peak memory / its stage, ") + floor.size + " MiB (" +
+             formatted(counters["peak_MiB"], 1) + " / " + formatted(counters["stage_MiB"], 1) + " MiB)",
+         counters["peak_per_stage"], floor.memoryLimit);
   }
   out.flush();
 }

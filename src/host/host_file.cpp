@@ -1,5 +1,6 @@
 #include "host/host_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include "host/windows_api.hpp"
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -189,6 +192,57 @@ void writeUnlessFailed(std::FILE* file, ByteSpan contents, int& writeError) {
       std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
     writeError = errno != 0 ? errno : EIO;
   }
+}
+
+// Asks the system to start writing a large result to the disk while the rest
+// is still being written, so that the flush before the rename finds most of
+// it written already. Only a hint: Linux only, and its failure changes
+// nothing, since the flush makes the file durable all the same.
+class WriteBackHint {
+ public:
+  explicit WriteBackHint([[maybe_unused]] std::FILE* file) {
+#ifdef __linux__
+    file_ = file;
+#endif
+  }
+
+  // After `size` more bytes were written; keeps the error number of a
+  // failure to pass on the buffered bytes in writeError, as a write does.
+  void written([[maybe_unused]] std::size_t size, [[maybe_unused]] int& writeError) {
+#ifdef __linux__
+    pending_ += size;
+    if (writeError == 0 && pending_ >= hintSize) {
+      if (std::fflush(file_) != 0) {
+        writeError = errno != 0 ? errno : EIO;
+        return;
+      }
+      static_cast<void>(sync_file_range(fileno(file_), static_cast<off_t>(start_), static_cast<off_t>(pending_),
+                                        SYNC_FILE_RANGE_WRITE));
+      start_ += pending_;
+      pending_ = 0;
+    }
+#endif
+  }
+
+ private:
+#ifdef __linux__
+  static constexpr std::size_t hintSize = std::size_t{8} << 20;
+  std::FILE* file_ = nullptr;
+  std::size_t start_ = 0;
+  std::size_t pending_ = 0;
+#endif
+};
+
+// What replaceFileWith writes for `writeContents`: each chunk to the file,
+// with the early write-back hint.
+std::function<void(std::FILE*, int&)> writeThroughHint(const std::function<void(const ByteSink& write)>& writeContents) {
+  return [&writeContents](std::FILE* file, int& writeError) {
+    WriteBackHint hint(file);
+    writeContents([file, &writeError, &hint](ByteSpan chunk) {
+      writeUnlessFailed(file, chunk, writeError);
+      hint.written(chunk.size(), writeError);
+    });
+  };
 }
 
 #ifdef _WIN32
@@ -386,7 +440,11 @@ std::optional<ByteBuffer> readOptionalInputFile(const std::filesystem::path& pat
   return readInputFile(path);
 }
 
-ByteBuffer readInputFile(const std::filesystem::path& path) {
+namespace {
+
+// Opens an input file for reading; a missing or unreadable file, or a folder
+// in its place, is the ToolError that readInputFile describes.
+FileHandle openInputFile(const std::filesystem::path& path) {
   const std::string name = displayName(path);
   const auto cannotRead = [&name](const std::string& reason) {
     return ToolError(ExitStatus::missingInput, name + ": 入力ファイルを読み込めません（" + reason + "）。");
@@ -402,47 +460,94 @@ ByteBuffer readInputFile(const std::filesystem::path& path) {
   }
 
   errno = 0;
-  const FileHandle file = openForReading(path);
+  FileHandle file = openForReading(path);
   if (!file) {
     throw cannotRead(describeError(errno));
   }
+  return file;
+}
+
+// The rest of an open input file.
+ByteBuffer readOpenedFile(const std::filesystem::path& path, std::FILE* file) {
+  std::error_code error;
+  // Read straight into a buffer of the file's size, the one copy of its
+  // bytes; a file that grows meanwhile is read to its end all the same.
   ByteBuffer contents;
   if (const auto size = std::filesystem::file_size(path, error); !error) {
-    contents.reserve(static_cast<std::size_t>(size));
+    contents.resize(static_cast<std::size_t>(size));
   }
-  constexpr std::size_t chunkSize = 1 << 16;
-  Byte chunk[chunkSize];
+  constexpr std::size_t minimumGrowth = 1 << 16;
+  std::size_t filled = 0;
   for (;;) {
-    const std::size_t got = std::fread(chunk, 1, chunkSize, file.get());
-    contents.insert(contents.end(), chunk, chunk + got);
-    if (got < chunkSize) {
+    if (filled < contents.size()) {
+      filled += std::fread(contents.data() + filled, 1, contents.size() - filled, file);
+    }
+    if (filled < contents.size()) {
       break;
     }
+    const int next = std::fgetc(file);
+    if (next == EOF) {
+      break;
+    }
+    contents.resize(filled + std::max(filled / 2, minimumGrowth));
+    contents[filled++] = static_cast<Byte>(next);
   }
-  if (std::ferror(file.get()) != 0) {
-    throw cannotRead(describeError(errno != 0 ? errno : EIO));
+  contents.resize(filled);
+  if (std::ferror(file) != 0) {
+    throw ToolError(ExitStatus::missingInput, displayName(path) + ": 入力ファイルを読み込めません（" +
+                                                  describeError(errno != 0 ? errno : EIO) + "）。");
   }
   return contents;
 }
 
+}  // namespace
+
+ByteBuffer readInputFile(const std::filesystem::path& path) {
+  const FileHandle file = openInputFile(path);
+  return readOpenedFile(path, file.get());
+}
+
+void UnmapFile::operator()([[maybe_unused]] const Byte* bytes) const noexcept {
+#ifndef _WIN32
+  munmap(const_cast<Byte*>(bytes), size);
+#endif
+}
+
+InputFileBytes mapInputFile(const std::filesystem::path& path) {
+  const FileHandle file = openInputFile(path);
+  InputFileBytes input;
+#ifndef _WIN32
+  // The mapped pages are the system's cached ones: no buffer to clear and no
+  // copy. An empty file cannot be mapped; it is read, as is any file that
+  // the system will not map.
+  struct stat status {};
+  const int descriptor = fileno(file.get());
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    const auto size = static_cast<std::size_t>(status.st_size);
+#ifdef MAP_POPULATE
+    constexpr int flags = MAP_PRIVATE | MAP_POPULATE;  // the whole file is read at once
+#else
+    constexpr int flags = MAP_PRIVATE;
+#endif
+    void* const mapped = mmap(nullptr, size, PROT_READ, flags, descriptor, 0);
+    if (mapped != MAP_FAILED) {
+      input.mapped_ = std::unique_ptr<const Byte, UnmapFile>(static_cast<const Byte*>(mapped), UnmapFile{size});
+      return input;
+    }
+  }
+#endif
+  input.read_ = readOpenedFile(path, file.get());
+  return input;
+}
+
 void replaceFileAtomically(const std::filesystem::path& path,
                            const std::function<void(const ByteSink& write)>& writeContents) {
-  replaceFileWith(
-      path,
-      [&writeContents](std::FILE* file, int& writeError) {
-        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
-      },
-      true);
+  replaceFileWith(path, writeThroughHint(writeContents), true);
 }
 
 void replaceFileAtomicallyThroughNamedTemporary(const std::filesystem::path& path,
                                                 const std::function<void(const ByteSink& write)>& writeContents) {
-  replaceFileWith(
-      path,
-      [&writeContents](std::FILE* file, int& writeError) {
-        writeContents([file, &writeError](ByteSpan chunk) { writeUnlessFailed(file, chunk, writeError); });
-      },
-      false);
+  replaceFileWith(path, writeThroughHint(writeContents), false);
 }
 
 }  // namespace stagegen

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,29 @@ std::string displayName(const std::filesystem::path& path);
 // The whole file. A missing or unreadable file, or a folder in its place, is a
 // ToolError with ExitStatus::missingInput.
 ByteBuffer readInputFile(const std::filesystem::path& path);
+
+// The whole of an input file for as long as it lives, without a copy where
+// the system allows: mapped into memory on POSIX systems, otherwise (and
+// whenever mapping fails) read into a buffer.
+struct UnmapFile {
+  std::size_t size = 0;
+  void operator()(const Byte* bytes) const noexcept;
+};
+
+class InputFileBytes {
+ public:
+  ByteSpan bytes() const noexcept { return mapped_ ? ByteSpan(mapped_.get(), mapped_.get_deleter().size) : read_; }
+
+ private:
+  friend InputFileBytes mapInputFile(const std::filesystem::path& path);
+
+  std::unique_ptr<const Byte, UnmapFile> mapped_;
+  ByteBuffer read_;
+};
+
+// The whole file, as readInputFile gives it and with the same errors. While
+// it is mapped, the file must not be shortened by another program.
+InputFileBytes mapInputFile(const std::filesystem::path& path);
 
 // The whole file, or nothing when there is no file of that name. A file that
 // exists but cannot be read is an error as above.

@@ -92,7 +92,11 @@ Flow pageTurn(const Flow& flowTemplate, PageTurn turn, const std::vector<StageIn
 
 void rebuildPageFlows(Stage& stage, const PaletteTemplates& templates, const StageInfoTable& table,
                       const WorldFirstSlots& worldFirstSlot) {
-  Character& controller = stage.palette.characters.elements[layout::pageControllerSlot];
+  rebuildPageFlows(stage.palette.characters.elements[layout::pageControllerSlot], templates, table, worldFirstSlot);
+}
+
+void rebuildPageFlows(Character& controller, const PaletteTemplates& templates, const StageInfoTable& table,
+                      const WorldFirstSlots& worldFirstSlot) {
   // The later range first, so that the earlier one keeps its positions.
   removeFlows(controller, layout::pageTurnsBegin, layout::pageTurnsEnd);
   removeFlows(controller, layout::firstPagesBegin, layout::firstPagesEnd);

@@ -16,5 +16,8 @@ namespace stagegen {
 // template checks).
 void rebuildPageFlows(Stage& stage, const PaletteTemplates& templates, const StageInfoTable& table,
                       const WorldFirstSlots& worldFirstSlot);
+// The same on the page controller itself.
+void rebuildPageFlows(Character& controller, const PaletteTemplates& templates, const StageInfoTable& table,
+                      const WorldFirstSlots& worldFirstSlot);
 
 }  // namespace stagegen

@@ -5,8 +5,10 @@
 
 #include "codec/record_file.hpp"
 #include "host/host_file.hpp"
+#include "palette/carried_stage.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
+#include "palette/palette_layout.hpp"
 #include "palette/stage_characters.hpp"
 #include "palette/template_checks.hpp"
 #include "stageinfo/stage_info_table.hpp"
@@ -15,6 +17,7 @@ namespace stagegen {
 namespace {
 
 namespace files = palette_files;
+namespace layout = palette_layout;
 
 template <class Record>
 Record loadRecord(const std::filesystem::path& folder, std::string_view name, const NoticeSink& notices) {
@@ -24,8 +27,12 @@ Record loadRecord(const std::filesystem::path& folder, std::string_view name, co
 
 }  // namespace
 
+// The template stage is checked whole but built only where generation
+// writes: the page controller and the slots of the stage characters. The rest
+// goes to the result as the file's own bytes, which are kept until then.
 void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices) {
-  Stage stage = loadRecord<Stage>(folder, files::templateStage, notices);
+  const InputFileBytes stageFile = mapInputFile(folder / hostPath(files::templateStage));
+  CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
   PaletteTemplates templates;
   templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
   templates.stageCharacter = loadRecord<Character>(folder, files::stageCharacter, notices);
@@ -39,13 +46,17 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
   templates.nextPageFlow = loadRecord<Flow>(folder, files::nextPageFlow, notices);
   templates.previousPageFlow = loadRecord<Flow>(folder, files::previousPageFlow, notices);
 
-  checkPaletteInputs(stage, templates, table, tableBytes.has_value());
+  checkPaletteInputs(
+      stage.characterCount(),
+      [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); }, templates, table,
+      tableBytes.has_value());
   const WorldFirstSlots worldFirstSlot =
-      placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
-  rebuildPageFlows(stage, templates, table, worldFirstSlot);
+      placeStageCharacters([&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); },
+                           templates.stageCharacter, templates.defaultCharacter, table);
+  rebuildPageFlows(stage.buildCharacter(layout::pageControllerSlot), templates, table, worldFirstSlot);
 
   replaceFileAtomically(folder / hostPath(files::resultStage(variant)),
-                        [&](const ByteSink& write) { streamRecordFile(stage, write, notices); });
+                        [&](const ByteSink& write) { stage.write(write, notices); });
 }
 
 }  // namespace stagegen

@@ -62,21 +62,28 @@ std::size_t requiredCharacterSlots(const StageInfoTable& table) {
 WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter, const Character& defaultCharacter,
                                      const StageInfoTable& table) {
   auto& characters = stage.palette.characters.elements;
+  return placeStageCharacters([&characters](std::size_t slot) -> Character& { return characters[slot]; },
+                              stageCharacter, defaultCharacter, table);
+}
+
+WorldFirstSlots placeStageCharacters(const CharacterSlots& slots, const Character& stageCharacter,
+                                     const Character& defaultCharacter, const StageInfoTable& table) {
   WorldFirstSlots worldFirstSlot{};
   std::size_t slot = layout::firstStageSlot;
   for (int world = 0; world < worldCount; ++world) {
     worldFirstSlot[static_cast<std::size_t>(world)] = static_cast<std::int32_t>(slot);
     const auto& stages = table.stagesByWorld[static_cast<std::size_t>(world)];
     for (std::size_t index = 0; index < stages.size(); ++index, ++slot) {
-      characters[slot] = stageCharacter;
-      stampStageCharacter(characters[slot], stages[index], world, index);
+      Character& character = slots(slot);
+      character = stageCharacter;
+      stampStageCharacter(character, stages[index], world, index);
     }
     for (const std::size_t blockEnd = alignedToBlock(slot); slot < blockEnd; ++slot) {
-      characters[slot] = defaultCharacter;
+      slots(slot) = defaultCharacter;
     }
   }
   for (; slot < layout::filledSlotEnd; ++slot) {
-    characters[slot] = defaultCharacter;
+    slots(slot) = defaultCharacter;
   }
   return worldFirstSlot;
 }

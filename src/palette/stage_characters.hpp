@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "chara/character.hpp"
 #include "palette/palette_templates.hpp"
 #include "stagefile/stage_file.hpp"
@@ -19,5 +22,13 @@ std::size_t requiredCharacterSlots(const StageInfoTable& table);
 // `stageCharacter` what the stamping addresses (see the template checks).
 WorldFirstSlots placeStageCharacters(Stage& stage, const Character& stageCharacter, const Character& defaultCharacter,
                                      const StageInfoTable& table);
+
+// The character record at a palette slot, which the caller assigns wholly.
+using CharacterSlots = std::function<Character&(std::size_t slot)>;
+
+// The same for a palette reached slot by slot: every slot from 32 to
+// requiredCharacterSlots() is given a new record.
+WorldFirstSlots placeStageCharacters(const CharacterSlots& slots, const Character& stageCharacter,
+                                     const Character& defaultCharacter, const StageInfoTable& table);
 
 }  // namespace stagegen

@@ -97,12 +97,12 @@ void checkStageCharacter(const Character& character) {
   check.inFlow(layout::markFlow).conditions(check.flowAt(character, layout::markFlow), 1);
 }
 
-void checkTemplateStage(const Stage& stage, const StageInfoTable& table) {
-  const auto& characters = stage.palette.characters.elements;
+void checkTemplateStage(std::size_t characterCount, const std::function<const Character&()>& pageController,
+                        const StageInfoTable& table) {
   RecordCheck(files::templateStage, "")
-      .requireCount(characters.size(), requiredCharacterSlots(table), "パレットのキャラクター");
+      .requireCount(characterCount, requiredCharacterSlots(table), "パレットのキャラクター");
 
-  const Character& controller = characters[layout::pageControllerSlot];
+  const Character& controller = pageController();
   const RecordCheck check(files::templateStage, "パレットのキャラクター " + number(layout::pageControllerSlot) + "、");
   check.requireCount(controller.flows.size(), layout::pageTurnsEnd, "フロー");
   check.inFlow(layout::grandTotalFlow)
@@ -144,8 +144,16 @@ void checkWorldSizes(const StageInfoTable& table, bool tableFound) {
 
 void checkPaletteInputs(const Stage& stage, const PaletteTemplates& templates, const StageInfoTable& table,
                         bool tableFound) {
+  const auto& characters = stage.palette.characters.elements;
+  checkPaletteInputs(
+      characters.size(), [&characters]() -> const Character& { return characters[layout::pageControllerSlot]; },
+      templates, table, tableFound);
+}
+
+void checkPaletteInputs(std::size_t characterCount, const std::function<const Character&()>& pageController,
+                        const PaletteTemplates& templates, const StageInfoTable& table, bool tableFound) {
   checkWorldSizes(table, tableFound);
-  checkTemplateStage(stage, table);
+  checkTemplateStage(characterCount, pageController, table);
   checkStageCharacter(templates.stageCharacter);
   checkPageFlow(files::firstPageFlow, templates.firstPageFlow, layout::worldCondition + 1, 0, 5,
                 layout::firstPageSlotCommand);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "palette/palette_templates.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/stage_info.hpp"
@@ -13,5 +16,11 @@ namespace stagegen {
 // what is missing; a run that passes cannot fail while generating.
 void checkPaletteInputs(const Stage& stage, const PaletteTemplates& templates, const StageInfoTable& table,
                         bool tableFound);
+
+// The same for a template stage known by its number of palette characters
+// and its page controller (slot 1), which `pageController` gives; it is asked
+// for only when the stage holds enough characters.
+void checkPaletteInputs(std::size_t characterCount, const std::function<const Character&()>& pageController,
+                        const PaletteTemplates& templates, const StageInfoTable& table, bool tableFound);
 
 }  // namespace stagegen

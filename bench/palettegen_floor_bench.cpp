@@ -1,0 +1,114 @@
+// A whole palettegen run beside its floor, side by side in one run: the
+// durable copy of its template stage (read, write, flush to the disk, rename),
+// which a result that must survive a power loss cannot beat. Both run as
+// programs of their own, one after the other in each iteration, so that both
+// meet the same disk and page cache; the best of the iterations counts.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_stages.hpp"
+#include "host/host_file.hpp"
+#include "palette/palette_files.hpp"
+#include "palette_folder.hpp"
+
+namespace stagegen::bench {
+namespace {
+
+#ifndef _WIN32
+struct ChildRun {
+  double seconds = 0;
+  double peakMebibytes = 0;
+  bool succeeded = false;
+};
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs `program` with `arguments` in `folder` through the peak memory
+// program, timed from start to exit.
+ChildRun runChild(const std::filesystem::path& folder, const std::string& program,
+                  const std::vector<std::string>& arguments) {
+  std::string command = quoted(STAGEGEN_PEAK_MEMORY_PROGRAM) + " " + quoted(folder.string()) + " " + quoted(program);
+  for (const std::string& argument : arguments) {
+    command += " " + quoted(argument);
+  }
+  ChildRun run;
+  const auto start = std::chrono::steady_clock::now();
+  std::FILE* const measure = popen(command.c_str(), "r");
+  if (measure == nullptr) {
+    return run;
+  }
+  int exitStatus = -1;
+  long peakKibibytes = 0;
+  const bool read = std::fscanf(measure, "%d %ld", &exitStatus, &peakKibibytes) == 2;
+  pclose(measure);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMebibytes = static_cast<double>(peakKibibytes) / 1024.0;
+  run.succeeded = read && exitStatus == 0;
+  return run;
+}
+#endif
+
+// The example folder with its template stage grown to `mebibytes` MiB, made
+// on first use and kept for the run.
+const std::filesystem::path& grownFolder(std::size_t mebibytes) {
+  static std::map<std::size_t, std::unique_ptr<std::filesystem::path>> folders;
+  std::unique_ptr<std::filesystem::path>& folder = folders[mebibytes];
+  if (!folder) {
+    folder = std::make_unique<std::filesystem::path>(benchFolder() / ("palette-" + std::to_string(mebibytes)));
+    writePaletteFolder(*folder, mebibytes * mebibyte);
+  }
+  return *folder;
+}
+
+// Counters: run_ms and copy_ms, the best of the iterations; run_per_copy;
+// peak_MiB of the run, stage_MiB and peak_per_stage.
+void PalettegenBesideDurableCopy(benchmark::State& state) {
+#ifdef _WIN32
+  state.SkipWithError("measured through POSIX processes only");
+#else
+  const std::filesystem::path& folder = grownFolder(static_cast<std::size_t>(state.range(0)));
+  const std::filesystem::path stage = folder / hostPath(palette_files::templateStage);
+  const std::string copy = (folder / "durable-copy.stg4_1010").string();
+  double bestRun = std::numeric_limits<double>::max();
+  double bestCopy = std::numeric_limits<double>::max();
+  double peak = 0;
+  for (auto _ : state) {
+    const ChildRun copied = runChild(folder, STAGEGEN_DURABLE_COPY_PROGRAM, {stage.string(), copy});
+    const ChildRun run = runChild(folder, STAGEGEN_PALETTEGEN_PROGRAM, {});
+    if (!copied.succeeded || !run.succeeded) {
+      state.SkipWithError("palettegen or the copy did not run successfully");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    bestRun = std::min(bestRun, run.seconds);
+    bestCopy = std::min(bestCopy, copied.seconds);
+    peak = std::max(peak, run.peakMebibytes);
+  }
+  const double stageMebibytes = static_cast<double>(std::filesystem::file_size(stage)) / static_cast<double>(mebibyte);
+  state.counters["run_ms"] = bestRun * 1000;
+  state.counters["copy_ms"] = bestCopy * 1000;
+  state.counters["run_per_copy"] = bestRun / bestCopy;
+  state.counters["peak_MiB"] = peak;
+  state.counters["stage_MiB"] = stageMebibytes;
+  state.counters["peak_per_stage"] = peak / stageMebibytes;
+#endif
+}
+
+BENCHMARK(PalettegenBesideDurableCopy)
+    ->Arg(16)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
+
+}  // namespace
+}  // namespace stagegen::bench

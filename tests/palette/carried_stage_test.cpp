@@ -1,0 +1,302 @@
+// A palette run that carries the template stage's untouched characters as
+// their bytes, against the same run on whole records: the results, their
+// notices and their failures are the same.
+#include "palette/carried_stage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/input_error.hpp"
+#include "codec/record_checker.hpp"
+#include "codec/record_file.hpp"
+#include "example_game.hpp"
+#include "palette/page_flows.hpp"
+#include "palette/palette_files.hpp"
+#include "palette/palette_generator.hpp"
+#include "palette/stage_characters.hpp"
+#include "palette/template_checks.hpp"
+#include "records/payload_layouts.hpp"
+#include "stageinfo/stage_info_table.hpp"
+#include "support/random_stage.hpp"
+#include "support/recorded_notices.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace stagegen {
+namespace {
+
+namespace files = palette_files;
+using fixtures::RandomStageGenerator;
+using fixtures::RecordedNotices;
+using fixtures::TemporaryFolder;
+
+template <class Record>
+Record readIn(const TemporaryFolder& folder, std::string_view name, const NoticeSink& notices) {
+  return readRecordFile<Record>(folder.read(name), std::string(name), notices);
+}
+
+struct Outcome {
+  ByteBuffer result;
+  std::string notices;
+};
+
+// The run on whole records, reading and checking in the tool's order.
+Outcome runOnRecords(const TemporaryFolder& folder, PaletteVariant variant) {
+  RecordedNotices notices;
+  Stage stage = readIn<Stage>(folder, files::templateStage, notices.sink());
+  PaletteTemplates templates;
+  templates.defaultCharacter = readIn<Character>(folder, files::defaultCharacter, notices.sink());
+  templates.stageCharacter = readIn<Character>(folder, files::stageCharacter, notices.sink());
+  const StageInfoTable table =
+      readStageInfoTable(folder.read(files::stageInfoTable), std::string(files::stageInfoTable), variant);
+  templates.firstPageFlow = readIn<Flow>(folder, files::firstPageFlow, notices.sink());
+  templates.nextWorldFlow = readIn<Flow>(folder, files::nextWorldFlow, notices.sink());
+  templates.nextPageFlow = readIn<Flow>(folder, files::nextPageFlow, notices.sink());
+  templates.previousPageFlow = readIn<Flow>(folder, files::previousPageFlow, notices.sink());
+  checkPaletteInputs(stage, templates, table, true);
+  const WorldFirstSlots first =
+      placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
+  rebuildPageFlows(stage, templates, table, first);
+  ByteBuffer result = writeRecordFile(stage, notices.sink());
+  return {result, notices.text};
+}
+
+Outcome runTool(const TemporaryFolder& folder, PaletteVariant variant) {
+  RecordedNotices notices;
+  runPaletteGenerator(folder.path(), variant, notices.sink());
+  return {folder.read(files::resultStage(variant)), notices.text};
+}
+
+// Numbers without a layout here and there, so that carried ranges hold
+// notices of both kinds.
+void addUnsupportedNumbers(Character& character, RandomStageGenerator& random) {
+  for (Flow& flow : character.flows) {
+    for (Command& command : flow.commands) {
+      if (random.below(4) == 0) {
+        command.selectNumber(static_cast<Command::Number>(random.below(2) == 0 ? -5 : 3));
+      }
+    }
+  }
+}
+
+// The example template stage with random pieces, items and sections around
+// it and `extra` random characters behind its own.
+Stage grownStage(std::uint32_t seed, std::size_t extra) {
+  RandomStageGenerator random(seed);
+  Stage stage = random.stage();
+  const Stage example = example::templateStage();
+  stage.palette.characters = example.palette.characters;
+  for (Item& item : stage.palette.items.elements) {
+    if (!item.effects.elements.empty() && random.below(2) == 0) {
+      item.effects.elements.front().selectNumber(7);
+    }
+  }
+  for (std::size_t index = 0; index < extra; ++index) {
+    Character character = random.character();
+    addUnsupportedNumbers(character, random);
+    stage.palette.characters.elements.push_back(character);
+  }
+  for (std::size_t slot = 2; slot < 32; ++slot) {
+    addUnsupportedNumbers(stage.palette.characters.elements[slot], random);
+  }
+  stage.palette.characters.count = static_cast<std::int32_t>(stage.palette.characters.elements.size());
+  return stage;
+}
+
+// The palette characters' places in a stage file.
+std::vector<CheckedElement> charactersIn(ByteSpan stage) {
+  RecordChecker<Character> checker(stage, "stage", {});
+  checker.check<Stage>();
+  return checker.watched();
+}
+
+// The offset of the first `pattern` in `bytes` from `from` on.
+std::size_t find(const ByteBuffer& bytes, std::string_view pattern, std::size_t from) {
+  const auto found = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), pattern.begin(),
+                                 pattern.end(), [](Byte a, char b) { return a == static_cast<Byte>(b); });
+  return static_cast<std::size_t>(found - bytes.begin());
+}
+
+void storeInt32(ByteBuffer& bytes, std::size_t offset, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (std::size_t index = 0; index < 4; ++index) {
+    bytes[offset + index] = static_cast<Byte>(bits >> (8 * index));
+  }
+}
+
+// Named texts in some slots, so that a test can find and spoil their bytes.
+Stage stageWithTextsToSpoil() {
+  Stage stage = grownStage(7, 40);
+  auto& characters = stage.palette.characters.elements;
+  characters[5].name = "NAMEFIVE";    // carried
+  characters[40].name = "NAMEFORTY";  // replaced by generation
+  characters[1].name = "NAMEONE";     // the page controller, edited
+  characters[230].name = "NAMELATE";  // carried, behind the filled slots
+  characters[231].flows.clear();      // its flow count becomes negative
+  const PayloadLayout* textLayout = nullptr;
+  for (const PayloadLayout& layout : payloadLayouts()) {
+    if (layout.textKind == PayloadTextKind::text) {
+      textLayout = &layout;
+    }
+  }
+  Flow flow;
+  flow.commands.emplace_back(static_cast<Command::Number>(textLayout->number()));
+  flow.commands.back().payload()->setText("PAYLOADTEXT");
+  characters[232].flows = {flow};
+  return stage;
+}
+
+// A zero in place of the last byte of the text: the count stays, the text
+// becomes shorter, and writing it back gives another count.
+void cutText(ByteBuffer& bytes, std::string_view text) { bytes[find(bytes, text, 0) + text.size() - 1] = 0; }
+
+struct FolderCase {
+  const char* what;
+  std::function<ByteBuffer()> templateStage;  // none: the example's own
+};
+
+TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
+  const std::vector<FolderCase> cases = {
+      {"the example folder", nullptr},
+      {"grown, seed 1", [] { return writeRecordFile(grownStage(1, 30)); }},
+      {"grown, seed 2", [] { return writeRecordFile(grownStage(2, 0)); }},
+      {"grown, seed 3", [] { return writeRecordFile(grownStage(3, 200)); }},
+      {"texts whose count is not the written one, carried and edited",
+       [] {
+         ByteBuffer bytes = writeRecordFile(stageWithTextsToSpoil());
+         for (const std::string_view text : {"NAMEFIVE", "NAMEFORTY", "NAMEONE", "NAMELATE", "PAYLOADTEXT"}) {
+           cutText(bytes, text);
+         }
+         return bytes;
+       }},
+      {"a negative flow count in a carried character",
+       [] {
+         ByteBuffer bytes = writeRecordFile(stageWithTextsToSpoil());
+         storeInt32(bytes, charactersIn(bytes)[231].end - 4, -3);
+         return bytes;
+       }},
+      {"a numbered character with a text whose count is not the written one",
+       [] {
+         Stage stage = grownStage(4, 10);
+         NumberedCharacter numbered;
+         numbered.record.name = "NUMBEREDNAME";
+         stage.numberedCharacters = {1, {numbered}};
+         ByteBuffer bytes = writeRecordFile(stage);
+         cutText(bytes, "NUMBEREDNAME");
+         return bytes;
+       }},
+      {"bytes behind the stage record",
+       [] {
+         ByteBuffer bytes = writeRecordFile(grownStage(5, 10));
+         bytes.insert(bytes.end(), {1, 2, 3});
+         return bytes;
+       }},
+  };
+  for (const FolderCase& c : cases) {
+    for (const PaletteVariant variant : {PaletteVariant::Normal, PaletteVariant::Hard}) {
+      const TemporaryFolder folder;
+      example::writeExampleGameFolder(folder.path());
+      if (c.templateStage) {
+        folder.write(files::templateStage, c.templateStage());
+      }
+      const Outcome expected = runOnRecords(folder, variant);
+      const Outcome carried = runTool(folder, variant);
+      EXPECT_TRUE(carried.result == expected.result) << c.what;
+      EXPECT_EQ(carried.notices, expected.notices) << c.what;
+    }
+  }
+}
+
+TEST(CarriedStage, TheCheckFindsTheCharactersThatWouldNotWriteBackAsStored) {
+  ByteBuffer bytes = writeRecordFile(stageWithTextsToSpoil());
+  const std::vector<CheckedElement> before = charactersIn(bytes);
+  EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](const CheckedElement& e) { return e.canonical; }));
+
+  cutText(bytes, "NAMEFIVE");
+  cutText(bytes, "PAYLOADTEXT");
+  storeInt32(bytes, before[231].end - 4, -1);
+  std::vector<std::size_t> notCanonical;
+  const std::vector<CheckedElement> after = charactersIn(bytes);
+  for (std::size_t slot = 0; slot < after.size(); ++slot) {
+    if (!after[slot].canonical) {
+      notCanonical.push_back(slot);
+    }
+  }
+  EXPECT_EQ(notCanonical, (std::vector<std::size_t>{5, 231, 232}));
+}
+
+// Every second kind of spoiling fails somewhere; those that do not still
+// give a stage, whose carried writing is compared with the record's.
+TEST(CarriedStage, ASpoiledStageFailsOrWritesAsItsRecordDoes) {
+  const ByteBuffer intact = writeRecordFile(grownStage(9, 6));
+  std::vector<ByteBuffer> spoiled;
+  for (std::size_t length = 0; length < intact.size(); length += 1 + length / 3) {
+    spoiled.emplace_back(intact.begin(), intact.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  // About 250 places, spread over the whole file.
+  for (std::size_t offset = 0; offset + 4 <= intact.size(); offset += intact.size() / 251) {
+    for (const std::int32_t value : {-1, 0x7FFFFFFF, 1000, 2}) {
+      ByteBuffer bytes = intact;
+      storeInt32(bytes, offset, value);
+      spoiled.push_back(bytes);
+    }
+  }
+  int failures = 0;
+  for (std::size_t index = 0; index < spoiled.size(); ++index) {
+    const ByteBuffer& bytes = spoiled[index];
+    RecordedNotices recordNotices;
+    RecordedNotices carriedNotices;
+    std::string recordError;
+    std::string carriedError;
+    ByteBuffer recordBytes;
+    ByteBuffer carriedBytes;
+    try {
+      recordBytes =
+          writeRecordFile(readRecordFile<Stage>(bytes, "spoiled.stg", recordNotices.sink()), recordNotices.sink());
+    } catch (const InputError& error) {
+      recordError = error.what();
+    }
+    try {
+      const CarriedStage stage(bytes, "spoiled.stg", carriedNotices.sink());
+      stage.write(
+          [&carriedBytes](ByteSpan chunk) { carriedBytes.insert(carriedBytes.end(), chunk.begin(), chunk.end()); },
+          carriedNotices.sink());
+    } catch (const InputError& error) {
+      carriedError = error.what();
+    }
+    failures += recordError.empty() ? 0 : 1;
+    ASSERT_EQ(carriedError, recordError) << "spoiled stage " << index;
+    ASSERT_EQ(carriedNotices.text, recordNotices.text) << "spoiled stage " << index;
+    ASSERT_TRUE(carriedBytes == recordBytes) << "spoiled stage " << index;
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_LT(static_cast<std::size_t>(failures), spoiled.size());
+}
+
+TEST(CarriedStage, OnlyBuiltCharactersCanBeChanged) {
+  const ByteBuffer bytes = writeRecordFile(grownStage(11, 0));
+  CarriedStage stage(bytes, "stage", {});
+  const std::size_t count = example::templateStage().palette.characters.elements.size();
+  EXPECT_EQ(stage.characterCount(), count);
+  EXPECT_EQ(stage.buildCharacter(3), example::templateStage().palette.characters.elements[3]);
+  EXPECT_EQ(stage.replaceCharacter(40), Character{});
+  EXPECT_THROW(stage.buildCharacter(count), std::out_of_range);
+  EXPECT_THROW(stage.replaceCharacter(count), std::out_of_range);
+
+  stage.buildCharacter(3).name = "changed";
+  Stage expected = readRecordFile<Stage>(bytes, "stage");
+  expected.palette.characters.elements[3].name = "changed";
+  expected.palette.characters.elements[40] = Character{};
+  ByteBuffer written;
+  stage.write([&written](ByteSpan chunk) { written.insert(written.end(), chunk.begin(), chunk.end()); }, {});
+  EXPECT_TRUE(written == writeRecordFile(expected));
+}
+
+}  // namespace
+}  // namespace stagegen
