@@ -1,0 +1,150 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/byte_writer.hpp"
+#include "codec/described.hpp"
+#include "codec/lists.hpp"
+#include "codec/record_file.hpp"
+#include "codec/record_writer.hpp"
+#include "host/bytes.hpp"
+#include "inspect/json_path.hpp"
+
+namespace stagegen {
+
+// A file is in canonical form when writing the record read from it gives
+// exactly its bytes. Reading does not keep everything: a negative count of a
+// resized list comes back as 0, a text's count and the bytes behind its first
+// zero are recomputed, and bytes behind the record are not read.
+
+// The first place where a file's bytes and those written from its record differ.
+struct NonCanonicalPlace {
+  std::size_t offset = 0;
+  // The JSON path of the field written at that offset; empty when the place
+  // is behind the end of the written record.
+  std::string path;
+};
+
+// Walks a record's field list as RecordWriter writes it and notes the JSON
+// path of the field whose bytes hold stored offset `offset`.
+class StoredPathLocator {
+ public:
+  explicit StoredPathLocator(std::size_t offset)
+      : offset_(offset), out_([](ByteSpan) {}, streamChunkSize), writer_(out_, NoticeSink{}) {}
+
+  const std::optional<std::string>& path() const noexcept { return path_; }
+
+  template <class T>
+  void field(const char* name, const T& value) {
+    if (!path_) {
+      const JsonPath::Step step(jsonPath_, name);
+      locateIn(value);
+    }
+  }
+  void text(const char* name, const std::string& text) { leaf(name, [&] { writer_.text(name, text); }); }
+  void verbatim(const char* name, const CountedBlock& block) {
+    leaf(name, [&] { writer_.verbatim(name, block); });
+  }
+  template <class T>
+  void list(const char* name, const char* /*label*/, const std::vector<T>& list) {
+    elements(name, static_cast<std::int32_t>(list.size()), list);
+  }
+  template <class T>
+  void list(const char* name, const char* /*label*/, const HeldList<T>& list) {
+    elements(name, list.count, list.elements);
+  }
+  template <class Rows>
+  void rows(const char* name, const char* /*label*/, const Rows& rows) {
+    field(name, rows);
+  }
+  template <NumberSelected R>
+  void selected(const char* name, const R& record) {
+    field(name, record.number());
+    record.visitPayload([this](const auto& payload) { field("payload", payload); });
+  }
+
+ private:
+  template <class T>
+  void locateIn(const T& value) {
+    if constexpr (Described<T>) {
+      describe(*this, value);
+    } else if constexpr (isFixedArray<T> && !isByteBlock<T>) {
+      for (std::size_t index = 0; index < value.size() && !path_; ++index) {
+        const JsonPath::Step step(jsonPath_, index);
+        locateIn(value[index]);
+      }
+    } else {
+      writer_.field("", value);
+      check();
+    }
+  }
+  template <class Write>
+  void leaf(const char* name, Write&& write) {
+    if (!path_) {
+      const JsonPath::Step step(jsonPath_, name);
+      write();
+      check();
+    }
+  }
+  template <class Elements>
+  void elements(const char* name, std::int32_t count, const Elements& elements) {
+    if (path_) {
+      return;
+    }
+    const JsonPath::Step step(jsonPath_, name);
+    out_.writeInt32(count);
+    check();
+    for (std::size_t index = 0; index < elements.size() && !path_; ++index) {
+      const JsonPath::Step elementStep(jsonPath_, index);
+      locateIn(elements[index]);
+    }
+  }
+  void check() {
+    if (!path_ && out_.size() > offset_) {
+      path_ = jsonPath_.text();
+    }
+  }
+
+  std::size_t offset_;
+  ByteWriter out_;
+  RecordWriter writer_;
+  JsonPath jsonPath_;
+  std::optional<std::string> path_;
+};
+
+// The first place where `record`, written, differs from `bytes`, the file it
+// was read from; none when the file is in canonical form. The record is
+// written in chunks and compared as it goes.
+template <class Record>
+std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, ByteSpan bytes) {
+  std::size_t compared = 0;
+  std::optional<std::size_t> difference;
+  streamRecordFile(record, [&](ByteSpan chunk) {
+    if (difference) {
+      return;
+    }
+    const std::size_t start = std::min(bytes.size(), compared);
+    const std::size_t common = std::min(chunk.size(), bytes.size() - start);
+    const auto mismatch = std::mismatch(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(common),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    if (mismatch.first != chunk.begin() + static_cast<std::ptrdiff_t>(common) || common < chunk.size()) {
+      difference = compared + static_cast<std::size_t>(mismatch.first - chunk.begin());
+    }
+    compared += chunk.size();
+  });
+  if (!difference && compared < bytes.size()) {
+    difference = compared;
+  }
+  if (!difference) {
+    return std::nullopt;
+  }
+  StoredPathLocator locator(*difference);
+  describe(locator, record);
+  return NonCanonicalPlace{*difference, locator.path().value_or("")};
+}
+
+}  // namespace stagegen
