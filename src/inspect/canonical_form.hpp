@@ -13,6 +13,7 @@
 #include "codec/record_writer.hpp"
 #include "host/bytes.hpp"
 #include "inspect/json_path.hpp"
+#include "records/command_payload.hpp"
 
 namespace stagegen {
 
@@ -81,6 +82,32 @@ class StoredPathLocator {
       writer_.field("", value);
       check();
     }
+  }
+  // The one leaf with a stored form of its own: its image or its text.
+  void locateIn(const CommandPayload& payload) {
+    std::size_t position = out_.size();
+    writer_.field("", payload);
+    if (out_.size() <= offset_) {
+      return;
+    }
+    for (const PayloadStep& step : payload.layout().storedSteps()) {
+      const bool text = step.kind == PayloadStep::Kind::text;
+      position += text ? storedTextSize(payload) : step.image.size;
+      if (position > offset_) {
+        const JsonPath::Step stepName(jsonPath_, text ? "text" : "image");
+        path_ = jsonPath_.text();
+        return;
+      }
+    }
+  }
+  static std::size_t storedTextSize(const CommandPayload& payload) {
+    ByteWriter text;
+    if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
+      writeCountedBlock(text, payload.layout17Text());
+    } else {
+      writeCountedText(text, payload.text());
+    }
+    return text.size();
   }
   template <class Write>
   void leaf(const char* name, Write&& write) {
