@@ -26,21 +26,6 @@ std::string bytesOfCode(std::uint16_t code) {
   return bytes;
 }
 
-std::string utf8Of(char32_t character) {
-  std::string text;
-  if (character < 0x80) {
-    text += static_cast<char>(character);
-  } else if (character < 0x800) {
-    text += static_cast<char>(0xC0 | (character >> 6));
-    text += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (character >> 12));
-    text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (character & 0x3F));
-  }
-  return text;
-}
-
 // Every double-byte code: lead bytes 0x81 to 0x9F and 0xE0 to 0xFC, every
 // trail byte.
 std::vector<std::uint16_t> everyDoubleByteCode() {
@@ -57,6 +42,21 @@ std::vector<std::uint16_t> everyDoubleByteCode() {
 }
 
 #ifndef _WIN32
+std::string utf8Of(char32_t character) {
+  std::string text;
+  if (character < 0x80) {
+    text += static_cast<char>(character);
+  } else if (character < 0x800) {
+    text += static_cast<char>(0xC0 | (character >> 6));
+    text += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (character >> 12));
+    text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (character & 0x3F));
+  }
+  return text;
+}
+
 // The C library's converter, for comparison.
 class Iconv {
  public:
