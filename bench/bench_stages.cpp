@@ -28,7 +28,7 @@ std::size_t between(fixtures::RandomStageGenerator& random, std::size_t low, std
 
 std::size_t storedSize(const Character& character) {
   ByteWriter writer;
-  writeCharacter(writer, character);
+  writeRecord(writer, character);
   return writer.size();
 }
 
@@ -119,7 +119,7 @@ void writeNewFile(const std::filesystem::path& path, const std::function<void(By
       [file, &written](ByteSpan chunk) {
         written = written && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
       },
-      resultChunkSize);
+      streamChunkSize);
   writeContents(writer);
   writer.flush();
   if (std::fclose(file) != 0 || !written) {

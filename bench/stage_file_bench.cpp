@@ -54,7 +54,8 @@ void FileCopyDurable(benchmark::State& state) {
   const std::filesystem::path output = outputFile(state);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    replaceFileAtomically(output, readInputFile(stage.file));
+    const ByteBuffer bytes = readInputFile(stage.file);
+    replaceFileAtomically(output, [&bytes](const ByteSink& write) { write(bytes); });
   }
   countBytes(state, stage.bytes.size());
 }
@@ -77,8 +78,8 @@ void StageWrite(benchmark::State& state) {
   const BenchStage& stage = stageOf(state);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    ByteWriter writer([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); }, resultChunkSize);
-    writeStage(writer, stage.stage);
+    ByteWriter writer([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); }, streamChunkSize);
+    writeRecord(writer, stage.stage);
     writer.flush();
   }
   countBytes(state, stage.bytes.size());
@@ -95,7 +96,7 @@ void StageRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
     startAsAFreshProcess(state);
     const Stage loaded = loadStage(stage.file);
-    writeNewFile(output, [&loaded](ByteWriter& writer) { writeStage(writer, loaded); });
+    writeNewFile(output, [&loaded](ByteWriter& writer) { writeRecord(writer, loaded); });
   }
   countBytes(state, stage.bytes.size());
 }
@@ -106,7 +107,7 @@ void StageRoundTripDurable(benchmark::State& state) {
   for (auto _ : state) {
     startAsAFreshProcess(state);
     const Stage loaded = loadStage(stage.file);
-    replaceFileFromWriter(output, [&loaded](ByteWriter& writer) { writeStage(writer, loaded); });
+    replaceFileAtomically(output, [&loaded](const ByteSink& write) { streamRecordFile(loaded, write); });
   }
   countBytes(state, stage.bytes.size());
 }
