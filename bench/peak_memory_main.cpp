@@ -1,5 +1,5 @@
-// Runs a program without arguments in a folder and prints, on one line, its
-// exit status and its peak resident memory in KiB.
+// Runs a program (with the arguments given after it, if any) in a folder and
+// prints, on one line, its exit status and its peak resident memory in KiB.
 //
 // The measuring process must be small: a child created by a large process
 // (the benchmarks) inherits that process's peak in its own resource usage, so
@@ -12,8 +12,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FOLDER PROGRAM\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FOLDER PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   std::fflush(nullptr);
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (chdir(argv[1]) != 0 || quiet < 0 || dup2(quiet, STDOUT_FILENO) < 0) {
       _exit(127);
     }
-    execl(argv[2], argv[2], static_cast<char*>(nullptr));
+    execv(argv[2], argv + 2);
     _exit(127);
   }
   int status = 0;
