@@ -58,7 +58,7 @@ void StagedocBuild(benchmark::State& state) {
     startAsAFreshProcess(state);
     Stage stage;
     {
-      const JsonDocument document = JsonDocument::parse(dump);
+      const JsonDocument document = parseJsonText(dump);
       JsonReader(document, "stage.json").readDocument(stage);
     }
     streamRecordFile(stage, [](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
@@ -72,8 +72,8 @@ void StagedocBuild(benchmark::State& state) {
 // The peak resident memory, in MiB, of `program` with `arguments` run in
 // `folder`; 0 when it did not run or did not succeed.
 double peakMebibytes(const std::filesystem::path& folder, const std::string& program, const std::string& arguments) {
-  const std::string command = std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + folder.string() + "' '" +
-                              program + "'" + arguments;
+  const std::string command =
+      std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + folder.string() + "' '" + program + "'" + arguments;
   std::FILE* const measure = popen(command.c_str(), "r");
   if (measure == nullptr) {
     return 0;

@@ -109,7 +109,7 @@ template <class Record>
 ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
   Record record;
   try {
-    JsonReader(JsonDocument::parse(dump), fileName).readDocument(record);
+    JsonReader(parseJsonText(dump), fileName).readDocument(record);
   } catch (const std::exception& error) {
     report(fileName, std::string("the dump does not build: ") + error.what());
   }
@@ -341,7 +341,7 @@ const std::string jsonFileName = "stagedoc.json";
 std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
   JsonDocument document;
   try {
-    document = JsonDocument::parse(input.begin(), input.end());
+    document = parseJsonText(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
   } catch (const nlohmann::json::parse_error&) {
     return std::nullopt;
   }
@@ -367,7 +367,7 @@ void checkStagedocBuild(ByteSpan input) {
   if (!built) {
     return;
   }
-  const JsonDocument document = JsonDocument::parse(input.begin(), input.end());
+  const JsonDocument document = JsonDocument::parse(input.begin(), input.end(), nullptr, false);
   const DocumentFormat format = *formatNamed(document["format"].get<std::string>());
   visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;

@@ -102,8 +102,7 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
       }
       line.output = arguments[++index];
     } else if (argument == "--") {
-      line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                        arguments.end());
+      line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1, arguments.end());
       break;
     } else if (argument.size() > 1 && argument[0] == '-') {
       usageError(line.command + " にはオプション \"" + argument + "\" はありません");

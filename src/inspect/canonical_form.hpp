@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,9 @@ class StoredPathLocator {
       locateIn(value);
     }
   }
-  void text(const char* name, const std::string& text) { leaf(name, [&] { writer_.text(name, text); }); }
+  void text(const char* name, const std::string& text) {
+    leaf(name, [&] { writer_.text(name, text); });
+  }
   void verbatim(const char* name, const CountedBlock& block) {
     leaf(name, [&] { writer_.verbatim(name, block); });
   }
@@ -143,28 +148,37 @@ class StoredPathLocator {
   std::optional<std::string> path_;
 };
 
-// The first place where `record`, written, differs from `bytes`, the file it
-// was read from; none when the file is in canonical form. The record is
-// written in chunks and compared as it goes.
+// Passes on the next bytes of a file into `into`, as many as fit; fewer only
+// at the file's end. Returns how many.
+using ByteSource = std::function<std::size_t(std::span<Byte> into)>;
+
+// The first place where `record`, written, differs from the file it was read
+// from, whose bytes `source` gives from the first; none when the file is in
+// canonical form. The record is written in chunks and compared as it goes,
+// so that neither is held whole.
 template <class Record>
-std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, ByteSpan bytes) {
+std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, const ByteSource& source) {
   std::size_t compared = 0;
   std::optional<std::size_t> difference;
+  ByteBuffer original;
   streamRecordFile(record, [&](ByteSpan chunk) {
     if (difference) {
       return;
     }
-    const std::size_t start = std::min(bytes.size(), compared);
-    const std::size_t common = std::min(chunk.size(), bytes.size() - start);
-    const auto mismatch = std::mismatch(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(common),
-                                        bytes.begin() + static_cast<std::ptrdiff_t>(start));
-    if (mismatch.first != chunk.begin() + static_cast<std::ptrdiff_t>(common) || common < chunk.size()) {
+    original.resize(chunk.size());
+    const std::size_t got = source(original);
+    const auto end = chunk.begin() + static_cast<std::ptrdiff_t>(got);
+    const auto mismatch = std::mismatch(chunk.begin(), end, original.begin());
+    if (mismatch.first != end || got < chunk.size()) {
       difference = compared + static_cast<std::size_t>(mismatch.first - chunk.begin());
     }
     compared += chunk.size();
   });
-  if (!difference && compared < bytes.size()) {
-    difference = compared;
+  if (!difference) {
+    std::array<Byte, 1> more{};
+    if (source(more) != 0) {
+      difference = compared;
+    }
   }
   if (!difference) {
     return std::nullopt;
@@ -172,6 +186,17 @@ std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, By
   StoredPathLocator locator(*difference);
   describe(locator, record);
   return NonCanonicalPlace{*difference, locator.path().value_or("")};
+}
+
+template <class Record>
+std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, ByteSpan bytes) {
+  std::size_t given = 0;
+  return firstNonCanonicalPlace(record, [&](std::span<Byte> into) {
+    const std::size_t count = std::min(into.size(), bytes.size() - given);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(given), count, into.begin());
+    given += count;
+    return count;
+  });
 }
 
 }  // namespace stagegen

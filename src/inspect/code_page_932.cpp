@@ -93,8 +93,8 @@ std::optional<char32_t> codePage932Character(std::uint16_t code) {
     const auto lead = static_cast<std::uint8_t>(code >> 8);
     const auto trail = static_cast<std::uint8_t>(code & 0xFF);
     if (cp932::isLeadByte(lead) && trail >= cp932::firstTrailByte && trail <= cp932::lastTrailByte) {
-      character = cp932::doubleByteCharacters[cp932::leadIndex(lead) * cp932::trailByteCount +
-                                              (trail - cp932::firstTrailByte)];
+      character =
+          cp932::doubleByteCharacters[cp932::leadIndex(lead) * cp932::trailByteCount + (trail - cp932::firstTrailByte)];
     }
   }
   if (character == cp932::noCharacter) {

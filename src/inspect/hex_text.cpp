@@ -1,5 +1,7 @@
 #include "inspect/hex_text.hpp"
 
+#include <algorithm>
+
 namespace stagegen {
 namespace {
 
@@ -27,6 +29,11 @@ std::string hexDigits(ByteSpan bytes) {
     text += digits[byte & 0x0F];
   }
   return text;
+}
+
+bool isHexDigits(std::string_view digits) {
+  return digits.size() % 2 == 0 &&
+         std::all_of(digits.begin(), digits.end(), [](char digit) { return digitValue(digit) >= 0; });
 }
 
 std::optional<ByteBuffer> bytesOfHex(std::string_view digits) {

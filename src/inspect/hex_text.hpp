@@ -16,6 +16,9 @@ inline constexpr std::size_t hexLineBytes = 16;
 
 std::string hexDigits(ByteSpan bytes);
 
+// Whether `digits` is an even number of hex digits (either case).
+bool isHexDigits(std::string_view digits);
+
 // The bytes of a string of hex digits (either case); none for an odd number
 // of digits or a character that is not a hex digit.
 std::optional<ByteBuffer> bytesOfHex(std::string_view digits);

@@ -8,6 +8,32 @@
 #include "inspect/hex_text.hpp"
 
 namespace stagegen {
+namespace {
+
+bool isHexLine(const JsonDocument& value) {
+  return value.is_string() && isHexDigits(value.get_ref<const std::string&>());
+}
+
+// Lines that are not hex stay an array, so that a refusal names the line.
+bool joinHexLines(int /*depth*/, nlohmann::json::parse_event_t event, JsonDocument& parsed) {
+  if (event == nlohmann::json::parse_event_t::array_end && parsed.size() > 1 &&
+      std::all_of(parsed.begin(), parsed.end(), isHexLine)) {
+    std::string digits;
+    for (const JsonDocument& line : parsed) {
+      digits += line.get_ref<const std::string&>();
+    }
+    parsed = std::move(digits);
+  }
+  return true;
+}
+
+}  // namespace
+
+JsonDocument parseJsonText(std::string_view text) {
+  return JsonDocument::parse(text.begin(), text.end(), joinHexLines);
+}
+
+JsonDocument parseJsonText(std::istream& stream) { return JsonDocument::parse(stream, joinHexLines); }
 
 void JsonReader::fail(const std::string& problem) const {
   throw InputError::inFile(fileName_, path_.text() + ": " + problem);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
@@ -37,39 +39,62 @@ TextSink textSinkOf(const ByteSink& sink) {
   return [sink](std::string_view text) { sink(ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size())); };
 }
 
-// Reads the file's record and passes it to `use` as the format's type.
+// Reads the file's record and passes it to `use` as the format's type; the
+// file's bytes are released first.
 template <class Use>
 void withRecordOf(const std::filesystem::path& path, DocumentFormat format, Use&& use) {
-  const ByteBuffer bytes = readInputFile(path);
   visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;
-    const Record record = readRecordFile<Record>(bytes, displayName(path));
-    use(record, ByteSpan(bytes));
+    const Record record = readRecordFile<Record>(readInputFile(path), displayName(path));
+    use(record);
   });
+}
+
+// The file's bytes from the first, a chunk at a time; a file that can no
+// longer be read ends there.
+ByteSource fileSource(const std::filesystem::path& path) {
+  auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
+  return [file](std::span<Byte> into) {
+    file->read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+    return static_cast<std::size_t>(file->gcount());
+  };
 }
 
 void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place) {
   const std::string where = name + ": " + std::to_string(place.offset) + " バイト目";
-  writeConsole(ConsoleStream::standardError,
-               place.path.empty()
-                   ? where + ": 記録の後ろに余分なバイトがあり、正規の形ではありません (build で書き戻すと除かれます)。\n"
-                   : where + " (" + place.path +
-                         "): 正規の形ではありません (build で書き戻すと、ここからのバイトが変わります)。\n");
+  writeConsole(
+      ConsoleStream::standardError,
+      place.path.empty()
+          ? where + ": 記録の後ろに余分なバイトがあり、正規の形ではありません (build で書き戻すと除かれます)。\n"
+          : where + " (" + place.path +
+                "): 正規の形ではありません (build で書き戻すと、ここからのバイトが変わります)。\n");
 }
 
-JsonDocument parsedJson(const std::string& name, ByteBuffer&& text) {
+// The line and column (from 1) of the byte at `offset` of the file.
+std::pair<int, int> lineAndColumn(const std::filesystem::path& path, std::size_t offset) {
+  std::ifstream file(path, std::ios::binary);
+  int line = 1;
+  int column = 1;
+  char byte = 0;
+  for (std::size_t index = 0; index < offset && file.get(byte); ++index) {
+    column = byte == '\n' ? 1 : column + 1;
+    line += byte == '\n' ? 1 : 0;
+  }
+  return {line, column};
+}
+
+// The JSON file, parsed as it is read.
+JsonDocument parsedJson(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file || !std::filesystem::is_regular_file(path)) {
+    readInputFile(path);  // throws the tools' message for a missing or unreadable file
+  }
   try {
-    JsonDocument document = JsonDocument::parse(text.begin(), text.end());
-    return document;
+    return parseJsonText(file);
   } catch (const nlohmann::json::parse_error& error) {
     // error.byte counts from 1 up to the byte where reading stopped.
-    const std::size_t end = std::min(text.size(), error.byte == 0 ? 0 : error.byte - 1);
-    const auto first = text.begin();
-    const auto last = first + static_cast<std::ptrdiff_t>(end);
-    const auto line = 1 + std::count(first, last, Byte{'\n'});
-    const auto lineStart = std::find(std::make_reverse_iterator(last), std::make_reverse_iterator(first), Byte{'\n'});
-    const auto column = 1 + (last - lineStart.base());
-    throw InputError::atLine(name, static_cast<int>(line), static_cast<int>(column),
+    const auto [line, column] = lineAndColumn(path, error.byte == 0 ? 0 : error.byte - 1);
+    throw InputError::atLine(displayName(path), line, column,
                              "JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)");
   }
 }
@@ -77,7 +102,7 @@ JsonDocument parsedJson(const std::string& name, ByteBuffer&& text) {
 // The dump of a file as a parsed document, for comparing.
 JsonDocument documentOf(const std::filesystem::path& path, DocumentFormat format) {
   std::string text;
-  withRecordOf(path, format, [&](const auto& record, ByteSpan) {
+  withRecordOf(path, format, [&](const auto& record) {
     JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
     JsonWriter<JsonPrinter>(printer).writeDocument(formatName(format), record);
   });
@@ -143,7 +168,7 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
                   const std::optional<std::string>& output) {
   const std::filesystem::path path = hostPath(input);
   const DocumentFormat resolved = resolvedFormat(path, format);
-  withRecordOf(path, resolved, [&](const auto& record, ByteSpan bytes) {
+  withRecordOf(path, resolved, [&](const auto& record) {
     const auto writeDump = [&](const TextSink& sink) {
       JsonPrinter printer(sink);
       JsonWriter<JsonPrinter>(printer).writeDocument(formatName(resolved), record);
@@ -154,7 +179,8 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
       writeDump(writeStandardOutput);
       flushStandardOutput();
     }
-    if (const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(record, bytes)) {
+    // Read again from the file, which is not held while the dump is written.
+    if (const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(record, fileSource(path))) {
       reportNonCanonical(displayName(path), *place);
     }
   });
@@ -163,7 +189,7 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
 void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format) {
   const std::filesystem::path jsonPath = hostPath(json);
   const std::string name = displayName(jsonPath);
-  JsonDocument document = parsedJson(name, readInputFile(jsonPath));
+  JsonDocument document = parsedJson(jsonPath);
   const auto named = document.is_object() ? document.find("format") : document.end();
   if (named == document.end() || !named->is_string()) {
     throw InputError::inFile(name, "/format: 形式 (" + formatNames() + ") の名前がありません");
@@ -191,9 +217,9 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
   const DocumentFormat firstFormat = resolvedFormat(firstPath, format);
   const DocumentFormat secondFormat = resolvedFormat(secondPath, format);
   if (firstFormat != secondFormat) {
-    throw ToolError(ExitStatus::usage, displayName(firstPath) + " (" + std::string(formatName(firstFormat)) +
-                                           ") と " + displayName(secondPath) + " (" +
-                                           std::string(formatName(secondFormat)) + ") は形式が違うので比べられません。");
+    throw ToolError(ExitStatus::usage, displayName(firstPath) + " (" + std::string(formatName(firstFormat)) + ") と " +
+                                           displayName(secondPath) + " (" + std::string(formatName(secondFormat)) +
+                                           ") は形式が違うので比べられません。");
   }
   const JsonDocument firstDocument = documentOf(firstPath, firstFormat);
   const JsonDocument secondDocument = documentOf(secondPath, secondFormat);
@@ -206,7 +232,7 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   const std::filesystem::path path = hostPath(input);
   const DocumentFormat resolved = resolvedFormat(path, format);
-  withRecordOf(path, resolved, [&](const auto& record, ByteSpan) {
+  withRecordOf(path, resolved, [&](const auto& record) {
     TextLines lines(writeStandardOutput);
     JsonWriter<TextLines>(lines).writeDocument(formatName(resolved), record);
   });

@@ -29,7 +29,8 @@ Character sampleCharacter() {
 
 // The offset of `pattern` in `bytes`.
 std::size_t offsetOf(const ByteBuffer& bytes, std::string_view pattern) {
-  return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) - bytes.begin());
+  return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) -
+                                  bytes.begin());
 }
 
 // Stores the text at `offset` (its count) with one more zero byte.
@@ -79,8 +80,7 @@ TEST(CanonicalFormTest, ANegativeCountOfAResizedListIsNotCanonical) {
   ByteBuffer bytes = writeRecordFile(flow);
   const std::size_t conditionCount = 4 + 10 + 4 + 4;
   storeInt32(bytes.data() + conditionCount, -2);
-  const std::optional<NonCanonicalPlace> place =
-      firstNonCanonicalPlace(readRecordFile<Flow>(bytes, "test.flw"), bytes);
+  const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(readRecordFile<Flow>(bytes, "test.flw"), bytes);
   ASSERT_TRUE(place.has_value());
   EXPECT_EQ(place->offset, conditionCount);
   EXPECT_EQ(place->path, "/conditions");

@@ -31,7 +31,7 @@ Record recordOfDump(const JsonDocument& document) {
 
 template <class Record>
 ByteBuffer builtBytes(const std::string& dump) {
-  return writeRecordFile(recordOfDump<Record>(JsonDocument::parse(dump)));
+  return writeRecordFile(recordOfDump<Record>(parseJsonText(dump)));
 }
 
 }  // namespace stagegen::fixtures

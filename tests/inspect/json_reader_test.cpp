@@ -84,7 +84,8 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
       {"a byte where the text is held", set("/flows/0/commands/1/payload/image/1", "01000000000000000000000000000000"),
        "/flows/0/commands/1/payload/image: 16 バイト目は格納されないバイトなので 00 でなければなりません"},
       {"a layout 17 text block of one byte", set("/flows/0/commands/1/payload/text", "x"),
-       "/flows/0/commands/1/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} などと書きます)"},
+       "/flows/0/commands/1/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} "
+       "などと書きます)"},
       {"a record that is not an object", set("/triplets/0", 1), "/triplets/0: オブジェクトでなければなりません"},
   };
   const JsonDocument original = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
@@ -99,6 +100,21 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
       EXPECT_EQ(std::string(error.what()), "test.json: " + testCase.message) << testCase.name;
       EXPECT_EQ(error.status(), ExitStatus::malformedInput) << testCase.name;
     }
+  }
+}
+
+TEST(JsonReaderTest, ParsingJoinsHexLinesButKeepsABadLineWhereItIs) {
+  const JsonDocument joined =
+      parseJsonText(R"({"a": ["0A0b", "", "CC"], "b": ["0A", "0X"], "c": ["0A"], "d": [1, 2]})");
+  EXPECT_EQ(joined.dump(), R"({"a":"0A0bCC","b":["0A","0X"],"c":["0A"],"d":[1,2]})");
+
+  JsonDocument document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
+  document[Pointer("/bytesC/1")] = "0G";
+  try {
+    recordOfDump<Character>(parseJsonText(document.dump()));
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), "test.json: /bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません");
   }
 }
 

@@ -7,9 +7,9 @@
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
 #include "stagedoc_runner.hpp"
+#include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
-#include "stagefile/stage_file.hpp"
 #include "worldmap/world_map.hpp"
 
 namespace stagegen {
@@ -149,7 +149,8 @@ struct BuildErrorCase {
 TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
   const TemporaryFolder folder;
   const std::vector<BuildErrorCase> cases = {
-      {"{\n  \"format\": \"flow\",\n  x\n}", "bad.json:3:3: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
+      {"{\n  \"format\": \"flow\",\n  x\n}",
+       "bad.json:3:3: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
       {"{\"format\": \"flow\", \"wordA\": \"\xff\"}",
        "bad.json:1:30: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
       {"[]", "bad.json: /format: 形式 (stage|character|flow|worldmap|stageevent) の名前がありません"},

@@ -22,9 +22,7 @@ std::string contentsOf(const std::filesystem::path& path) {
 }
 
 #ifdef _WIN32
-std::wstring wideOf(const std::string& utf8) {
-  return hostPath(utf8).wstring();
-}
+std::wstring wideOf(const std::string& utf8) { return hostPath(utf8).wstring(); }
 
 HANDLE inheritedFile(const std::filesystem::path& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES attributes{sizeof(attributes), nullptr, TRUE};
