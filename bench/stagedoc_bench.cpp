@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_stages.hpp"
+#include "peak_memory.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/json_output.hpp"
@@ -68,23 +69,6 @@ void StagedocBuild(benchmark::State& state) {
       static_cast<double>(dump.size()) / static_cast<double>(benchStage(mebibytes).bytes.size());
 }
 
-#ifndef _WIN32
-// The peak resident memory, in MiB, of `program` with `arguments` run in
-// `folder`; 0 when it did not run or did not succeed.
-double peakMebibytes(const std::filesystem::path& folder, const std::string& program, const std::string& arguments) {
-  const std::string command =
-      std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + folder.string() + "' '" + program + "'" + arguments;
-  std::FILE* const measure = popen(command.c_str(), "r");
-  if (measure == nullptr) {
-    return 0;
-  }
-  int exitStatus = -1;
-  long peakKibibytes = 0;
-  const bool read = std::fscanf(measure, "%d %ld", &exitStatus, &peakKibibytes) == 2;
-  pclose(measure);
-  return read && exitStatus == 0 ? static_cast<double>(peakKibibytes) / 1024.0 : 0;
-}
-#endif
 
 // Counters, in MiB: the template stage and its dump; the peaks of
 // palettegen on the folder, of `stagedoc dump` of its template stage and of
