@@ -72,7 +72,7 @@ class RecordReader {
     typename R::Number number{};
     field(name, number);
     record.selectNumber(number);
-    if (!record.visitPayload([this](auto& payload) { field("payload", payload); })) {
+    if (!record.visitPayload([this](auto& payload) { this->field("payload", payload); })) {
       report(notices_, R::unsupportedNumberNotice);
     }
   }

@@ -62,7 +62,7 @@ class RecordWriter {
   template <NumberSelected R>
   void selected(const char* name, const R& record) {
     field(name, record.number());
-    if (!record.visitPayload([this](const auto& payload) { field("payload", payload); })) {
+    if (!record.visitPayload([this](const auto& payload) { this->field("payload", payload); })) {
       report(notices_, R::unsupportedNumberNotice);
     }
   }

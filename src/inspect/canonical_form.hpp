@@ -70,7 +70,7 @@ class StoredPathLocator {
   template <NumberSelected R>
   void selected(const char* name, const R& record) {
     field(name, record.number());
-    record.visitPayload([this](const auto& payload) { field("payload", payload); });
+    record.visitPayload([this](const auto& payload) { this->field("payload", payload); });
   }
 
  private:

@@ -82,7 +82,7 @@ class JsonReader {
     field(name, number);
     record.selectNumber(number);
     // Without a payload, a "payload" key is left over and refused as unknown.
-    record.visitPayload([this](auto& payload) { field("payload", payload); });
+    record.visitPayload([this](auto& payload) { this->field("payload", payload); });
   }
 
   // The whole document: an object with the format's name and the record's fields.

@@ -74,7 +74,7 @@ class JsonWriter {
   template <NumberSelected R>
   void selected(const char* name, const R& record) {
     field(name, record.number());
-    record.visitPayload([this](const auto& payload) { field("payload", payload); });
+    record.visitPayload([this](const auto& payload) { this->field("payload", payload); });
   }
 
   // The whole document: the format's name, then the record's fields.
