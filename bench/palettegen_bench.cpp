@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_stages.hpp"
+#include "peak_memory.hpp"
 #include "palette/palette_generator.hpp"
 #include "palette_folder.hpp"
 
@@ -51,23 +52,6 @@ void PalettegenRun(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(inputs.bytes));
 }
 
-#ifndef _WIN32
-// The peak resident memory, in MiB, of the palettegen program run in
-// `folder`; 0 when it did not run or did not succeed.
-double palettegenPeakMebibytes(const std::filesystem::path& folder) {
-  const std::string command = std::string("'") + STAGEGEN_PEAK_MEMORY_PROGRAM + "' '" + folder.string() + "' '" +
-                              STAGEGEN_PALETTEGEN_PROGRAM + "'";
-  std::FILE* const measure = popen(command.c_str(), "r");
-  if (measure == nullptr) {
-    return 0;
-  }
-  int exitStatus = -1;
-  long peakKibibytes = 0;
-  const bool read = std::fscanf(measure, "%d %ld", &exitStatus, &peakKibibytes) == 2;
-  pclose(measure);
-  return read && exitStatus == 0 ? static_cast<double>(peakKibibytes) / 1024.0 : 0;
-}
-#endif
 
 // Counters: peak_MiB on the large inputs, inputs_MiB, their ratio
 // peak_per_input, and floor_MiB, the peak on the small example folder.
@@ -78,14 +62,14 @@ void PalettegenPeakMemory(benchmark::State& state) {
   const PaletteInputs& inputs = largeInputs();
   double peak = 0;
   for (auto _ : state) {
-    const double runPeak = palettegenPeakMebibytes(inputs.folder);
+    const double runPeak = peakMebibytes(inputs.folder, STAGEGEN_PALETTEGEN_PROGRAM);
     if (runPeak == 0) {
       state.SkipWithError("palettegen did not run successfully");
       return;
     }
     peak = std::max(peak, runPeak);
   }
-  const double floor = palettegenPeakMebibytes(smallInputs().folder);
+  const double floor = peakMebibytes(smallInputs().folder, STAGEGEN_PALETTEGEN_PROGRAM);
   const double inputMebibytes = static_cast<double>(inputs.bytes) / static_cast<double>(mebibyte);
   state.counters["peak_MiB"] = peak;
   state.counters["inputs_MiB"] = inputMebibytes;

@@ -1,5 +1,5 @@
-// Runs a program (with the arguments given after it) in a folder and prints, on one line, its
-// exit status and its peak resident memory in KiB.
+// Runs a program (with the arguments given after it, if any) in a folder and
+// prints, on one line, its exit status and its peak resident memory in KiB.
 //
 // The measuring process must be small: a child created by a large process
 // (the benchmarks) inherits that process's peak in its own resource usage, so

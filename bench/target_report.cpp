@@ -94,6 +94,17 @@ void TargetReporter::Finalize() {
              formatted(counters["peak_MiB"], 1) + " / " + formatted(counters["stage_MiB"], 1) + " MiB)",
          counters["peak_per_stage"], floor.memoryLimit);
   }
+  for (const char* size : {"16", "128"}) {
+    const auto found = results_.find(std::string("StagedocPeakMemory/") + size + "/iterations:1/real_time");
+    if (found == results_.end()) {
+      continue;
+    }
+    std::map<std::string, double>& counters = found->second.counters;
+    line(std::string("stagedoc dump peak memory / palettegen's on the same stage, ") + size + " MiB",
+         counters["dump_peak_MiB"] / counters["palettegen_peak_MiB"], "at most 1");
+    line(std::string("stagedoc build peak memory / its JSON's size, ") + size + " MiB",
+         counters["build_peak_per_json"], "under 3");
+  }
   out.flush();
 }
 

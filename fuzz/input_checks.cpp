@@ -15,6 +15,10 @@
 #include "codec/byte_writer.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/json_output.hpp"
+#include "inspect/json_reader.hpp"
+#include "inspect/json_writer.hpp"
 #include "palette/palette_files.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/csv_rows.hpp"
@@ -93,6 +97,26 @@ auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read)
 
 // --- The binary record files ---
 
+// stagedoc's dump of a record, and the bytes that its build makes of a dump.
+template <class Record>
+std::string dumpOf(const Record& record) {
+  std::string text;
+  JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
+  JsonWriter<JsonPrinter>(printer).writeDocument("fuzz", record);
+  return text;
+}
+
+template <class Record>
+ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
+  Record record;
+  try {
+    JsonReader(parseJsonText(dump), fileName).readDocument(record);
+  } catch (const std::exception& error) {
+    report(fileName, std::string("the dump does not build: ") + error.what());
+  }
+  return writeRecordFile(record);
+}
+
 // A record file's format: the record it holds and the file's name in messages.
 template <class Record>
 struct RecordFormat {
@@ -137,6 +161,9 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   }
   if (bytesOf(format, *again) != written) {
     report(fileName, "the record read back writes other bytes");
+  }
+  if (builtBytesOf<Record>(dumpOf(*record), fileName) != written) {
+    report(fileName, "stagedoc's build of the dump gives other bytes than writing the record");
   }
 }
 
@@ -299,7 +326,58 @@ void checkMapStageInfos(ByteSpan input) {
   }
 }
 
-const std::array<InputCheck, 8> checks{{
+// --- stagedoc's build ---
+
+const std::string jsonFileName = "stagedoc.json";
+
+// The record that build makes of a JSON text, written; nothing when the text
+// is refused. A refusal is one line that names the JSON file.
+std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
+  JsonDocument document;
+  try {
+    document = parseJsonText(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+  } catch (const nlohmann::json::parse_error&) {
+    return std::nullopt;
+  }
+  const auto named = document.is_object() ? document.find("format") : document.end();
+  const std::optional<DocumentFormat> format =
+      named != document.end() && named->is_string() ? formatNamed(named->get_ref<const std::string&>()) : std::nullopt;
+  if (!format) {
+    return std::nullopt;
+  }
+  return readOrRefuse(jsonFileName, input.size(), [&] {
+    return visitFormat(*format, [&](auto type) {
+      typename decltype(type)::type record;
+      JsonReader(document, jsonFileName).readDocument(record);
+      return writeRecordFile(record);
+    });
+  });
+}
+
+// Whatever the JSON, what build accepts is a file that reads back, whose
+// dump builds the same bytes again.
+void checkStagedocBuild(ByteSpan input) {
+  const std::optional<ByteBuffer> built = buildOrRefuse(input);
+  if (!built) {
+    return;
+  }
+  const JsonDocument document = JsonDocument::parse(input.begin(), input.end(), nullptr, false);
+  const DocumentFormat format = *formatNamed(document["format"].get<std::string>());
+  visitFormat(format, [&](auto type) {
+    using Record = typename decltype(type)::type;
+    std::optional<Record> record;
+    try {
+      record = readRecordFile<Record>(*built, jsonFileName);
+    } catch (const InputError& error) {
+      report(jsonFileName, std::string("the built file does not read back: ") + error.what());
+    }
+    if (builtBytesOf<Record>(dumpOf(*record), jsonFileName) != *built) {
+      report(jsonFileName, "the dump of the built file builds other bytes");
+    }
+  });
+}
+
+const std::array<InputCheck, 9> checks{{
     {"stage_file", [](ByteSpan input) { checkRecordFile(stageFile, input); },
      [](ByteSpan input) { return acceptsRecordFile(stageFile, input); }},
     {"character", [](ByteSpan input) { checkRecordFile(characterFile, input); },
@@ -315,6 +393,7 @@ const std::array<InputCheck, 8> checks{{
     {"stage_info_hard", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Hard); },
      [](ByteSpan input) { return readTable(input, PaletteVariant::Hard).has_value(); }},
     {"map_stage_infos", checkMapStageInfos, [](ByteSpan input) { return readMapStages(input).has_value(); }},
+    {"stagedoc_build", checkStagedocBuild, [](ByteSpan input) { return buildOrRefuse(input).has_value(); }},
 }};
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "codec/byte_writer.hpp"
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/json_output.hpp"
+#include "inspect/json_reader.hpp"
+#include "inspect/json_writer.hpp"
 #include "records/payload_layouts.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
@@ -37,6 +41,16 @@ RandomStageShape smallShape() {
 constexpr std::uint32_t randomSeeds[] = {1, 2, 3};
 
 ByteBuffer bytesOfText(std::string_view text) { return ByteBuffer(text.begin(), text.end()); }
+
+// stagedoc's dump of a record, without the spaces and line ends that let a
+// stage's dump grow beyond the fuzzer's largest input.
+template <class Record>
+ByteBuffer dumpOf(DocumentFormat format, const Record& record) {
+  std::string text;
+  JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
+  JsonWriter<JsonPrinter>(printer).writeDocument(formatName(format), record);
+  return bytesOfText(JsonDocument::parse(text).dump());
+}
 
 // One command of every supported number, with fresh payloads, and one of a
 // number without a layout.
@@ -156,6 +170,13 @@ std::vector<SeedInput> seedInputs() {
   add("flow", "example-previous-page", writeRecordFile(example::previousPageFlow()));
   add("world_map", "example", writeRecordFile(example::templateWorldMap()));
   add("stage_event", "example", writeRecordFile(example::stageEventTemplate()));
+
+  add("stagedoc_build", "flow-every-command-number", dumpOf(DocumentFormat::flow, flowWithEveryCommandNumber()));
+  add("stagedoc_build", "character-example", dumpOf(DocumentFormat::character, example::stageCharacter()));
+  add("stagedoc_build", "world-map-template", dumpOf(DocumentFormat::worldMap, example::templateWorldMap()));
+  add("stagedoc_build", "stage-event-template",
+      dumpOf(DocumentFormat::stageEvent, example::stageEventTemplate()));
+  add("stagedoc_build", "stage-empty", dumpOf(DocumentFormat::stage, Stage{}));
   return seeds;
 }
 

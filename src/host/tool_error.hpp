@@ -9,6 +9,7 @@ namespace stagegen {
 // convention, defined here since not every toolchain ships <sysexits.h>).
 enum class ExitStatus : int {
   success = 0,
+  usage = 64,           // EX_USAGE: a command line that the tool does not take (stagedoc)
   malformedInput = 65,  // EX_DATAERR: an input file or template is not as the tool needs it
   missingInput = 66,    // EX_NOINPUT: a required input file is missing or unreadable
   internalError = 70,   // EX_SOFTWARE: an unexpected failure of the tool itself

@@ -1,0 +1,118 @@
+// stagedoc's dump and build of the bench stages, in bytes per second of the
+// binary file, and the peak memory of the stagedoc program beside
+// palettegen's on the same template stage.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench_stages.hpp"
+#include "peak_memory.hpp"
+#include "codec/record_file.hpp"
+#include "inspect/canonical_form.hpp"
+#include "inspect/json_output.hpp"
+#include "inspect/json_reader.hpp"
+#include "inspect/json_writer.hpp"
+#include "palette_folder.hpp"
+
+namespace stagegen::bench {
+namespace {
+
+void countBytes(benchmark::State& state, std::size_t bytesPerIteration) {
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytesPerIteration));
+}
+
+// Reading the file and writing its dump, which is dropped where stagedoc
+// passes it on to its output, with the check for canonical form.
+void StagedocDump(benchmark::State& state) {
+  const ByteBuffer& bytes = benchStage(static_cast<std::size_t>(state.range(0))).bytes;
+  for (auto _ : state) {
+    startAsAFreshProcess(state);
+    const Stage stage = readRecordFile<Stage>(bytes, "stage");
+    JsonPrinter printer([](std::string_view chunk) { benchmark::DoNotOptimize(chunk.data()); });
+    JsonWriter<JsonPrinter>(printer).writeDocument("stage", stage);
+    benchmark::DoNotOptimize(firstNonCanonicalPlace(stage, bytes));
+  }
+  countBytes(state, bytes.size());
+}
+
+// The dump of a bench stage, made once per size.
+const std::string& dumpOf(std::size_t mebibytes) {
+  static std::map<std::size_t, std::string> dumps;
+  std::string& dump = dumps[mebibytes];
+  if (dump.empty()) {
+    JsonPrinter printer([&dump](std::string_view chunk) { dump += chunk; });
+    JsonWriter<JsonPrinter>(printer).writeDocument("stage", benchStage(mebibytes).stage);
+  }
+  return dump;
+}
+
+// Parsing the dump, reading the record from it and writing the file, which
+// is dropped where stagedoc passes it on to its file.
+void StagedocBuild(benchmark::State& state) {
+  const auto mebibytes = static_cast<std::size_t>(state.range(0));
+  const std::string& dump = dumpOf(mebibytes);
+  for (auto _ : state) {
+    startAsAFreshProcess(state);
+    Stage stage;
+    {
+      const JsonDocument document = parseJsonText(dump);
+      JsonReader(document, "stage.json").readDocument(stage);
+    }
+    streamRecordFile(stage, [](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
+  }
+  countBytes(state, benchStage(mebibytes).bytes.size());
+  state.counters["json_per_binary"] =
+      static_cast<double>(dump.size()) / static_cast<double>(benchStage(mebibytes).bytes.size());
+}
+
+
+// Counters, in MiB: the template stage and its dump; the peaks of
+// palettegen on the folder, of `stagedoc dump` of its template stage and of
+// `stagedoc build` of that dump; build's peak per MiB of JSON.
+void StagedocPeakMemory(benchmark::State& state) {
+#ifdef _WIN32
+  state.SkipWithError("measured through POSIX process resource usage only");
+#else
+  const auto mebibytes = static_cast<std::size_t>(state.range(0));
+  const std::filesystem::path folder = benchFolder() / ("stagedoc-" + std::to_string(mebibytes));
+  writePaletteFolder(folder, mebibytes * mebibyte);
+  const std::string stageFile = "Quilldor-1(生成用).stg4_1010";
+  double palettegen = 0;
+  double dump = 0;
+  double build = 0;
+  for (auto _ : state) {
+    palettegen = peakMebibytes(folder, STAGEGEN_PALETTEGEN_PROGRAM, "");
+    dump = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, " dump '" + stageFile + "' -o stage.json");
+    build = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, " build stage.json built.stg4_1010");
+    if (palettegen == 0 || dump == 0 || build == 0) {
+      state.SkipWithError("palettegen or stagedoc did not run successfully");
+      return;
+    }
+  }
+  const auto sizeOf = [&](const char* name) {
+    return static_cast<double>(std::filesystem::file_size(folder / name)) / static_cast<double>(mebibyte);
+  };
+  const double json = sizeOf("stage.json");
+  state.counters["stage_MiB"] = sizeOf("built.stg4_1010");
+  state.counters["json_MiB"] = json;
+  state.counters["palettegen_peak_MiB"] = palettegen;
+  state.counters["dump_peak_MiB"] = dump;
+  state.counters["build_peak_MiB"] = build;
+  state.counters["build_peak_per_json"] = build / json;
+#endif
+}
+
+void stageSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(StagedocDump)->Apply(stageSizes);
+BENCHMARK(StagedocBuild)->Apply(stageSizes);
+BENCHMARK(StagedocPeakMemory)->Apply(stageSizes)->Iterations(1);
+
+}  // namespace
+}  // namespace stagegen::bench

@@ -1,0 +1,160 @@
+// stagedoc: shows the record files of the tools (stage, character, flow,
+// world map, stage event) as JSON, builds them back from it, compares two of
+// them and lists their texts.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/console.hpp"
+#include "host/run_tool.hpp"
+#include "host/tool_error.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/stagedoc_commands.hpp"
+
+#ifdef _WIN32
+#include "host/windows_api.hpp"
+// After windows.h.
+#include <shellapi.h>
+#endif
+
+namespace stagegen {
+namespace {
+
+constexpr std::string_view helpText =
+    "使い方: stagedoc <コマンド> [--format 形式] ファイル...\n"
+    "\n"
+    "ステージ (.stg4_1010)、キャラクター (.cha)、フロー (.flw)、ワールドマップ (.dat)、\n"
+    "ステージイベント (名前に「ステージイベント」を含む .dat) のファイルを JSON で見せ、\n"
+    "JSON から書き戻します。形式はファイル名で決まり、--format stage|character|flow|worldmap|stageevent\n"
+    "で指定することもできます。\n"
+    "\n"
+    "コマンド:\n"
+    "  dump [--format 形式] ファイル [-o 出力]\n"
+    "      ファイルを JSON (UTF-8) で標準出力か「出力」に書きます。\n"
+    "      例: stagedoc dump \"Quilldor-1(生成用).stg4_1010\" -o stage.json\n"
+    "  build [--format 形式] JSON 出力\n"
+    "      dump の JSON からファイルを書き戻します。JSON に誤りがあれば何も書きません。\n"
+    "      例: stagedoc build stage.json \"Quilldor-1(生成用).stg4_1010\"\n"
+    "  diff [--format 形式] ファイル1 ファイル2\n"
+    "      同じ形式の 2 つのファイルの違いを、JSON のパスと 2 つの値で 1 行ずつ示します。\n"
+    "      同じなら終了ステータス 0、違えば 1 です。\n"
+    "      例: stagedoc diff 前.cha 後.cha\n"
+    "  texts [--format 形式] ファイル\n"
+    "      ファイルのテキストをすべて、JSON のパスとともに 1 行ずつ示します。\n"
+    "      例: stagedoc texts デフォルト.cha\n"
+    "  --help     この説明を示します。\n"
+    "  --version  版を示します。\n"
+    "\n"
+    "終了ステータス: 0 成功、1 diff で違いがある、64 使い方の誤り、65 ファイルか JSON の誤り、\n"
+    "66 ファイルがない、73 書き込めない。\n";
+
+[[noreturn]] void usageError(const std::string& problem) {
+  throw ToolError(ExitStatus::usage, "stagedoc: " + problem + " (stagedoc --help で使い方を示します)");
+}
+
+// The command line as UTF-8.
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+#ifdef _WIN32
+  static_cast<void>(argc);
+  static_cast<void>(argv);
+  int count = 0;
+  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int index = 1; wide != nullptr && index < count; ++index) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, argument.data(), length, nullptr, nullptr);
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+  return arguments;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+// One command's options and its files, in order.
+struct CommandLine {
+  std::string command;
+  std::optional<DocumentFormat> format;
+  std::optional<std::string> output;
+  std::vector<std::string> files;
+};
+
+CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  line.command = arguments.at(0);
+  for (std::size_t index = 1; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    const bool hasValue = index + 1 < arguments.size();
+    if (argument == "--format") {
+      if (!hasValue) {
+        usageError("--format の後に形式 (" + formatNames() + ") がありません");
+      }
+      line.format = formatNamed(arguments[++index]);
+      if (!line.format) {
+        usageError("形式 \"" + arguments[index] + "\" はありません。形式は " + formatNames() + " です");
+      }
+    } else if ((argument == "-o" || argument == "--output") && line.command == "dump") {
+      if (!hasValue) {
+        usageError(argument + " の後に出力ファイルがありません");
+      }
+      line.output = arguments[++index];
+    } else if (argument == "--") {
+      line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1, arguments.end());
+      break;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      usageError(line.command + " にはオプション \"" + argument + "\" はありません");
+    } else {
+      line.files.push_back(argument);
+    }
+  }
+  return line;
+}
+
+void requireFiles(const CommandLine& line, std::size_t count, const char* what) {
+  if (line.files.size() != count) {
+    usageError(line.command + " には " + what + " を指定します");
+  }
+}
+
+int run(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    usageError("コマンド (dump、build、diff、texts) がありません");
+  }
+  if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+    writeConsole(ConsoleStream::standardOutput, helpText);
+    return 0;
+  }
+  if (arguments[0] == "--version") {
+    writeConsole(ConsoleStream::standardOutput, "stagedoc " STAGEGEN_VERSION "\n");
+    return 0;
+  }
+  const CommandLine line = parsedCommandLine(arguments);
+  if (line.command == "dump") {
+    requireFiles(line, 1, "ファイルを 1 つ");
+    dumpDocument(line.files[0], line.format, line.output);
+  } else if (line.command == "build") {
+    requireFiles(line, 2, "JSON と出力ファイル");
+    buildDocument(line.files[0], line.files[1], line.format);
+  } else if (line.command == "diff") {
+    requireFiles(line, 2, "ファイルを 2 つ");
+    return diffDocuments(line.files[0], line.files[1], line.format) ? 1 : 0;
+  } else if (line.command == "texts") {
+    requireFiles(line, 1, "ファイルを 1 つ");
+    listTexts(line.files[0], line.format);
+  } else {
+    usageError("コマンド \"" + line.command + "\" はありません。コマンドは dump、build、diff、texts です");
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace stagegen
+
+int main(int argc, char** argv) {
+  int status = 0;
+  const int failure = stagegen::runTool([&] { status = stagegen::run(stagegen::argumentsOf(argc, argv)); });
+  return failure != 0 ? failure : status;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace stagegen {
+
+// Conversion between code page 932 (Shift_JIS as Windows has it) and UTF-8,
+// from one table, so that every platform converts alike.
+
+// The character of a code: a single byte (0x00 to 0xFF) or a double-byte code
+// (lead byte * 256 + trail byte); none when the code has no character.
+std::optional<char32_t> codePage932Character(std::uint16_t code);
+
+// The code of a character; none when code page 932 has no code for it. A
+// character that several codes decode to has one code of its own.
+std::optional<std::uint16_t> codePage932Code(char32_t character);
+
+// The bytes as UTF-8 when every character of them has a code and encoding the
+// text again gives exactly these bytes; none otherwise.
+std::optional<std::string> decodeCodePage932(std::string_view bytes);
+
+// The UTF-8 text as code page 932 bytes; none when it is not valid UTF-8 or
+// holds a character without a code.
+std::optional<std::string> encodeCodePage932(std::string_view utf8Text);
+
+}  // namespace stagegen

@@ -1,0 +1,56 @@
+#include "inspect/hex_text.hpp"
+
+#include <algorithm>
+
+namespace stagegen {
+namespace {
+
+int digitValue(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  if (digit >= 'A' && digit <= 'F') {
+    return digit - 'A' + 10;
+  }
+  if (digit >= 'a' && digit <= 'f') {
+    return digit - 'a' + 10;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string hexDigits(ByteSpan bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const Byte byte : bytes) {
+    text += digits[byte >> 4];
+    text += digits[byte & 0x0F];
+  }
+  return text;
+}
+
+bool isHexDigits(std::string_view digits) {
+  return digits.size() % 2 == 0 &&
+         std::all_of(digits.begin(), digits.end(), [](char digit) { return digitValue(digit) >= 0; });
+}
+
+std::optional<ByteBuffer> bytesOfHex(std::string_view digits) {
+  if (digits.size() % 2 != 0) {
+    return std::nullopt;
+  }
+  ByteBuffer bytes;
+  bytes.reserve(digits.size() / 2);
+  for (std::size_t index = 0; index < digits.size(); index += 2) {
+    const int high = digitValue(digits[index]);
+    const int low = digitValue(digits[index + 1]);
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    bytes.push_back(static_cast<Byte>(high << 4 | low));
+  }
+  return bytes;
+}
+
+}  // namespace stagegen

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "inspect/document_format.hpp"
+
+namespace stagegen {
+
+// The commands of stagedoc. File names are UTF-8; `format`, when given,
+// overrides the format that a file's name says (dump, diff, texts) or is
+// checked against the one that the JSON names (build). Failures are
+// ToolErrors with the tools' exit statuses.
+
+// Writes the file as JSON, to `output` (replaced atomically) or to standard
+// output. A file that is not in canonical form is dumped all the same, with
+// one line on standard error that says where it first differs from its
+// rewritten form.
+void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
+                  const std::optional<std::string>& output);
+
+// Writes the binary file of a dump to `output`, replaced atomically; nothing
+// is written unless the whole JSON is valid.
+void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format);
+
+// Prints one line per difference between two files of one format, with the
+// JSON path and the two values; whether they differ.
+bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format);
+
+// Prints every text of the file with its JSON path, one per line.
+void listTexts(const std::string& input, std::optional<DocumentFormat> format);
+
+}  // namespace stagegen

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chara/character.hpp"
+#include "codec/input_error.hpp"
+#include "json_fixtures.hpp"
+#include "stagefile/stage_file.hpp"
+
+namespace stagegen {
+namespace {
+
+using fixtures::dumpOf;
+using fixtures::recordOfDump;
+using Pointer = JsonDocument::json_pointer;
+
+// A character whose one flow has a condition, commands of layouts 1, 17
+// and 19, and a command of number 3, which has no payload.
+Character sampleCharacter() {
+  Character character;
+  character.name = "Player";
+  Flow flow;
+  flow.text = {3, "abc"};
+  flow.conditions.resize(1);
+  flow.commands = {Command(1), Command(17), Command(19), Command(3)};
+  flow.commands[1].payload()->setLayout17Text({4, "abcd"});
+  flow.commands[2].payload()->setText("Hello");
+  character.flows = {flow};
+  return character;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<void(JsonDocument&)> change;
+  std::string message;  // the whole message
+};
+
+TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
+  const auto set = [](const char* pointer, JsonDocument value) {
+    return [pointer, value](JsonDocument& document) { document[Pointer(pointer)] = value; };
+  };
+  const std::vector<RefusedCase> cases = {
+      {"a missing key", [](JsonDocument& d) { d.erase("wordA"); }, "/: キー \"wordA\" がありません"},
+      {"an unknown key", set("/flows/0/spare", 1), "/flows/0/spare: 不明なキーです"},
+      {"a payload for a number without one", set("/flows/0/commands/3/payload", JsonDocument::object()),
+       "/flows/0/commands/3/payload: 不明なキーです"},
+      {"a 32-bit value too large", set("/wordA", 2147483648LL),
+       "/wordA: -2147483648 から 2147483647 までの整数でなければなりませんが、2147483648 です"},
+      {"an 8-bit value below 0", set("/byteA", -1), "/byteA: 0 から 255 までの整数でなければなりませんが、-1 です"},
+      {"a command number beyond 8 bits", set("/flows/0/commands/0/commandNumber", 128),
+       "/flows/0/commands/0/commandNumber: -128 から 127 までの整数でなければなりませんが、128 です"},
+      {"a fraction", set("/shortA", 1.5), "/shortA: -32768 から 32767 までの整数でなければなりません"},
+      {"a number as a string", set("/shortA", "1"), "/shortA: -32768 から 32767 までの整数でなければなりません"},
+      {"a block too short", set("/bytesA", "000000"), "/bytesA: 7 バイトでなければなりませんが、3 バイトです"},
+      {"an odd number of digits", set("/bytesA", "0000000000000"),
+       "/bytesA: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
+      {"a digit that is not hex", set("/bytesA", "0000000000000G"),
+       "/bytesA: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
+      {"a bad line of a long block", set("/bytesC/1", "XY"),
+       "/bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
+      {"a fixed array too long", set("/shortsA", JsonDocument{1, 2, 3, 4, 5}),
+       "/shortsA: 4 個の要素の配列でなければなりませんが、5 個です"},
+      {"a list that is not an array", set("/flows", JsonDocument::object()), "/flows: 配列でなければなりません"},
+      {"a text outside code page 932", set("/name", "café"),
+       "/name: コードページ 932 (Shift_JIS) で表せない文字があります"},
+      {"a look-alike that would not dump back", set("/name", "¢"),
+       "/name: コードページ 932 (Shift_JIS) で表せない文字があります"},
+      {"a zero byte in a text", set("/name", std::string("a\0b", 3)),
+       "/name: このテキストにはゼロのバイトを入れられません"},
+      {"bad hex of a Shift_JIS text", set("/name", JsonDocument{{"sjis", "8"}}),
+       "/name/sjis: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
+      {"a text block of one byte", set("/flows/0/text", "a"),
+       "/flows/0/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} などと書きます)"},
+      {"a text block count that needs bytes", set("/flows/0/text", JsonDocument{{"count", 2}}),
+       "/flows/0/text/count: 1 以下でなければなりません (バイトのあるテキストは文字列で書きます)"},
+      {"a layout that is not its number's", set("/flows/0/commands/0/payload/layout", 2),
+       "/flows/0/commands/0/payload/layout: この番号のレイアウトは 1 です"},
+      {"an image of the wrong length", set("/flows/0/commands/0/payload/image/2", "00"),
+       "/flows/0/commands/0/payload/image: 38 バイトでなければなりませんが、33 バイトです"},
+      {"a byte in the image's gap", set("/flows/0/commands/2/payload/image/0", "000000000000000000000000000001FF"),
+       "/flows/0/commands/2/payload/image: 14 バイト目は格納されないバイトなので 00 でなければなりません"},
+      {"a byte where the text is held", set("/flows/0/commands/1/payload/image/1", "01000000000000000000000000000000"),
+       "/flows/0/commands/1/payload/image: 16 バイト目は格納されないバイトなので 00 でなければなりません"},
+      {"a layout 17 text block of one byte", set("/flows/0/commands/1/payload/text", "x"),
+       "/flows/0/commands/1/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} "
+       "などと書きます)"},
+      {"a record that is not an object", set("/triplets/0", 1), "/triplets/0: オブジェクトでなければなりません"},
+  };
+  const JsonDocument original = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
+  ASSERT_EQ(recordOfDump<Character>(original), sampleCharacter());
+  for (const RefusedCase& testCase : cases) {
+    JsonDocument document = original;
+    testCase.change(document);
+    try {
+      recordOfDump<Character>(document);
+      ADD_FAILURE() << testCase.name << ": accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()), "test.json: " + testCase.message) << testCase.name;
+      EXPECT_EQ(error.status(), ExitStatus::malformedInput) << testCase.name;
+    }
+  }
+}
+
+TEST(JsonReaderTest, ParsingJoinsHexLinesButKeepsABadLineWhereItIs) {
+  const JsonDocument joined =
+      parseJsonText(R"({"a": ["0A0b", "", "CC"], "b": ["0A", "0X"], "c": ["0A"], "d": [1, 2]})");
+  EXPECT_EQ(joined.dump(), R"({"a":"0A0bCC","b":["0A","0X"],"c":["0A"],"d":[1,2]})");
+
+  JsonDocument document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
+  document[Pointer("/bytesC/1")] = "0G";
+  try {
+    recordOfDump<Character>(parseJsonText(document.dump()));
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), "test.json: /bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません");
+  }
+}
+
+TEST(JsonReaderTest, TakesHeldCountsAndShiftJisHexAsTheyWereDumped) {
+  Stage stage;
+  stage.palette.pieces.count = -7;
+  stage.table[999].text = {2, "\x82\xa0"};
+  JsonDocument document = JsonDocument::parse(dumpOf(stage, "stage"));
+  EXPECT_EQ(recordOfDump<Stage>(document), stage);
+  // A held list's object form is only for negative counts.
+  document[Pointer("/palette/pieces/count")] = 0;
+  EXPECT_THROW(recordOfDump<Stage>(document), InputError);
+}
+
+}  // namespace
+}  // namespace stagegen

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "chara/character.hpp"
+#include "chara/flow.hpp"
+#include "codec/record_file.hpp"
+#include "inspect/code_page_932.hpp"
+#include "json_fixtures.hpp"
+#include "stagefile/stage_file.hpp"
+#include "support/random_stage.hpp"
+#include "support/world_map_fixtures.hpp"
+#include "worldmap/world_map.hpp"
+
+namespace stagegen {
+namespace {
+
+using fixtures::builtBytes;
+using fixtures::dumpOf;
+using fixtures::firstDifference;
+
+// Writing a record, dumping what reading gives and building the dump back
+// gives the same bytes.
+template <class Record>
+void expectRoundTrip(const Record& record, const char* what) {
+  const ByteBuffer bytes = writeRecordFile(record);
+  const auto read = readRecordFile<Record>(bytes, "test");
+  const ByteBuffer rebuilt = builtBytes<Record>(dumpOf(read));
+  EXPECT_EQ(firstDifference(rebuilt, bytes), std::nullopt) << what;
+}
+
+TEST(JsonRoundTripTest, RandomStagesComeBackByteForByte) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    fixtures::RandomStageGenerator generator(seed);
+    expectRoundTrip(generator.stage(), "stage");
+  }
+}
+
+TEST(JsonRoundTripTest, RandomCharactersAndFlowsComeBackByteForByte) {
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    fixtures::RandomStageGenerator generator(seed);
+    expectRoundTrip(generator.character(), "character");
+    expectRoundTrip(generator.flow(), "flow");
+  }
+}
+
+TEST(JsonRoundTripTest, WorldMapsAndStageEventsComeBackByteForByte) {
+  expectRoundTrip(fixtures::markedTemplateWorldMap(), "world map");
+  expectRoundTrip(fixtures::markedStageEventTemplate(), "stage event");
+  WorldMap empty;
+  expectRoundTrip(empty, "empty world map");
+}
+
+// The forms a reader keeps that a plain text or array could not show.
+TEST(JsonRoundTripTest, KeepsEveryCountAndEveryByteOfTexts) {
+  Stage stage;
+  stage.stageText = {-5, ""};
+  stage.table[0].text = {1, ""};
+  stage.table[1].text = {4, std::string("ab\0\0", 4)};
+  stage.table[2].text = {2, "\x80\xa0"};  // bytes without characters
+  stage.palette.items.count = -3;
+  stage.numberedPieces.count = -1;
+  Item item;
+  item.effects.count = 2;
+  item.effects.elements = {ItemEffect(2), ItemEffect(3)};
+  item.effects.elements[1].commandPayload()->mutableImage()[0] = 0xFE;
+  stage.palette.items = {1, {item}};
+  Character character;
+  character.name = "\xed\x40";  // a code whose character has another code
+  Flow flow;
+  flow.commands = {Command(19), Command(17), Command(3), Command(-1)};
+  flow.commands[0].payload()->setText(*encodeCodePage932("メッセージ\r\n"));
+  flow.commands[1].payload()->setLayout17Text({-2, ""});
+  character.flows = {flow};
+  stage.palette.characters = {1, {character}};
+  expectRoundTrip(stage, "stage");
+
+  const std::string dump = dumpOf(stage, "stage");
+  EXPECT_NE(dump.find("\"stageText\": {\n    \"count\": -5\n  }"), std::string::npos);
+  EXPECT_NE(dump.find("\"text\": \"ab\\u0000\\u0000\""), std::string::npos);
+  EXPECT_NE(dump.find("\"text\": {\"sjis\": \"80A0\"}"), std::string::npos);
+  EXPECT_NE(dump.find("\"name\": {\"sjis\": \"ED40\"}"), std::string::npos);
+  EXPECT_NE(dump.find("\"text\": \"メッセージ\\r\\n\""), std::string::npos);
+  EXPECT_NE(dump.find("\"count\": -1,\n    \"elements\": []"), std::string::npos);
+}
+
+TEST(JsonRoundTripTest, ShowsACommandWithItsNumberLayoutImageAndText) {
+  Flow flow;
+  flow.commands = {Command(6)};
+  flow.commands[0].headValue = 7;
+  flow.commands[0].payload()->setInt16At(0, 0x1234);
+  const std::string dump = dumpOf(flow);
+  const std::string expected =
+      "  \"commands\": [\n"
+      "    {\n"
+      "      \"headValue\": 7,\n"
+      "      \"headByte\": 0,\n"
+      "      \"commandNumber\": 6,\n"
+      "      \"payload\": {\n"
+      "        \"layout\": 5,\n"
+      "        \"image\": [\n"
+      "          \"34120000000000000000000000000000\",\n";
+  EXPECT_NE(dump.find(expected), std::string::npos) << dump;
+}
+
+}  // namespace
+}  // namespace stagegen
