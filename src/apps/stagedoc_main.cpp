@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/project_version.hpp"
 #include "host/console.hpp"
 #include "host/run_tool.hpp"
 #include "host/tool_error.hpp"
@@ -128,7 +129,7 @@ int run(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (arguments[0] == "--version") {
-    writeConsole(ConsoleStream::standardOutput, "stagedoc " STAGEGEN_VERSION "\n");
+    writeConsole(ConsoleStream::standardOutput, "stagedoc " + std::string(projectVersion) + "\n");
     return 0;
   }
   const CommandLine line = parsedCommandLine(arguments);
