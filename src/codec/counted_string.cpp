@@ -1,5 +1,7 @@
 #include "codec/counted_string.hpp"
 
+#include <algorithm>
+
 namespace stagegen {
 
 std::string readCountedText(ByteReader& reader) {
@@ -20,6 +22,10 @@ void writeCountedText(ByteWriter& writer, std::string_view text) {
     writer.writeBytes(text);
     writer.writeUint8(0);
   }
+}
+
+bool isCanonicalText(std::int32_t count, ByteSpan bytes) {
+  return count == 1 || (count > 1 && std::find(bytes.begin(), bytes.end(), Byte{0}) == bytes.end() - 1);
 }
 
 CountedBlock readCountedBlock(ByteReader& reader) {

@@ -19,6 +19,10 @@ namespace stagegen {
 // is the count 1 alone), so a stored count other than length + 1 is not kept.
 std::string readCountedText(ByteReader& reader);
 void writeCountedText(ByteWriter& writer, std::string_view text);
+// Whether a text stored as `count` and its `bytes` (storedByteCount(count) of
+// them) is written back exactly so: the count 1 alone, or a count above 1
+// whose bytes hold one zero, at the end.
+bool isCanonicalText(std::int32_t count, ByteSpan bytes);
 
 // As a verbatim block: the count exactly as read and, when it is greater
 // than 1, exactly that many bytes; written back unchanged.

@@ -4,14 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "codec/byte_reader.hpp"
-#include "codec/byte_writer.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
@@ -40,8 +38,8 @@ struct CheckedNotice {
 // Walks a record's field list over a file as RecordReader does, with every
 // bound and count check the reader makes and the same messages, offsets and
 // record paths, and the same notices in the same order, but builds nothing:
-// the fields are visited on a shape (a default record), and a payload is read
-// into a scratch record that is dropped at once.
+// the fields are visited on a shape (a default record), and a payload on the
+// shape of its number's payload.
 //
 // On the way it records every element of a list of `Watched` records (such
 // as the palette's characters) and tells for each whether it is canonical:
@@ -54,10 +52,7 @@ template <class Watched>
 class RecordChecker {
  public:
   RecordChecker(ByteSpan data, std::string fileName, NoticeSink notices)
-      : data_(data), cursor_(data, std::move(fileName)), sink_(std::move(notices)) {}
-  // The echo writer's sink refers to this checker.
-  RecordChecker(const RecordChecker&) = delete;
-  RecordChecker& operator=(const RecordChecker&) = delete;
+      : cursor_(data, std::move(fileName)), sink_(std::move(notices)) {}
 
   // Checks one Record at the current offset.
   template <class Record>
@@ -90,10 +85,7 @@ class RecordChecker {
   }
   void text(const char* /*name*/, const std::string& /*text*/) {
     const std::int32_t count = cursor_.readInt32();
-    const ByteSpan bytes = cursor_.readSpan(storedByteCount(count));
-    // Written back as length + 1 and one zero, or the count 1 alone.
-    const bool canonical =
-        count == 1 || (count > 1 && std::find(bytes.begin(), bytes.end(), Byte{0}) == bytes.end() - 1);
+    const bool canonical = isCanonicalText(count, cursor_.readSpan(storedByteCount(count)));
     canonical_ = canonical_ && canonical;
   }
   void verbatim(const char* /*name*/, const CountedBlock& /*block*/) {
@@ -123,8 +115,8 @@ class RecordChecker {
   template <NumberSelected R>
   void selected(const char* /*name*/, const R& /*record*/) {
     const std::size_t at = cursor_.offset();
-    R& scratch = scratchFor<R>(readValue<typename R::Number>());
-    if (!scratch.visitPayload([this](auto& payload) { this->payloadField(payload); })) {
+    const R& shape = shapeFor<R>(readValue<typename R::Number>());
+    if (!shape.visitPayload([this](const auto& payload) { this->payloadField(payload); })) {
       notices_.push_back(CheckedNotice{at, R::unsupportedNumberNotice});
       report(sink_, R::unsupportedNumberNotice);
     }
@@ -139,22 +131,21 @@ class RecordChecker {
     return shape;
   }
 
-  // A record of the number's kind to read a payload into, one per number
-  // and thread, made once and reused: reading a payload sets every stored
-  // field of it and leaves its other bytes as fresh (zero), so a reused one
-  // reads as a fresh one would. Millions of commands thus take no allocation
-  // each.
+  // A record of the number's kind, whose payload is the shape to check a
+  // stored payload on: made once for every number, so that millions of
+  // commands take no allocation each.
   template <NumberSelected R>
-  static R& scratchFor(typename R::Number number) {
+  static const R& shapeFor(typename R::Number number) {
     using Number = typename R::Number;
-    static_assert(sizeof(Number) == 1, "one scratch record for each possible number");
-    thread_local std::array<std::unique_ptr<R>, 256> scratch;
-    std::unique_ptr<R>& record = scratch[static_cast<std::uint8_t>(number)];
-    if (!record) {
-      record = std::make_unique<R>();
-      record->selectNumber(number);
-    }
-    return *record;
+    static_assert(sizeof(Number) == 1, "one shape for each possible number");
+    static const std::array<R, 256> shapes = [] {
+      std::array<R, 256> all{};
+      for (std::size_t index = 0; index < all.size(); ++index) {
+        all[index].selectNumber(static_cast<Number>(index));
+      }
+      return all;
+    }();
+    return shapes[static_cast<std::uint8_t>(number)];
   }
 
   template <FixedWidthValue T>
@@ -195,49 +186,23 @@ class RecordChecker {
     canonical_ = outer;
   }
 
-  // A payload of a type with a stored form of its own is read as the reader
-  // reads it and written back beside its stored bytes, to tell whether it is
-  // canonical.
+  // A payload of a type with a stored form of its own is passed over by its
+  // own check, which tells whether it is canonical.
   template <class T>
-  void payloadField(T& payload) {
+  void payloadField(const T& payload) {
     if constexpr (FixedWidthValue<T> || isByteBlock<T> || isFixedArray<T> || Described<T>) {
       field("payload", payload);
     } else {
-      const std::size_t begin = cursor_.offset();
-      readStored(cursor_, payload);
-      if (canonical_) {
-        echoAt_ = begin;
-        echoEnd_ = cursor_.offset();
-        echoMatches_ = true;
-        writeStored(echo_, payload);
-        echo_.flush();
-        canonical_ = echoMatches_ && echoAt_ == echoEnd_;
-      }
+      const bool canonical = checkStored(cursor_, payload);
+      canonical_ = canonical_ && canonical;
     }
   }
 
-  void compareEcho(ByteSpan written) {
-    if (!echoMatches_ || written.size() > echoEnd_ - echoAt_ ||
-        !std::equal(written.begin(), written.end(), data_.begin() + static_cast<std::ptrdiff_t>(echoAt_))) {
-      echoMatches_ = false;
-      return;
-    }
-    echoAt_ += written.size();
-  }
-
-  static constexpr std::size_t echoChunkSize = 1 << 12;
-
-  ByteSpan data_;
   ByteReader cursor_;
   NoticeSink sink_;
   bool canonical_ = true;
   std::vector<CheckedElement> watched_;
   std::vector<CheckedNotice> notices_;
-  // Compares what a payload writes with its stored bytes [echoAt_, echoEnd_).
-  std::size_t echoAt_ = 0;
-  std::size_t echoEnd_ = 0;
-  bool echoMatches_ = true;
-  ByteWriter echo_{[this](ByteSpan written) { compareEcho(written); }, echoChunkSize};
 };
 
 }  // namespace stagegen

@@ -112,6 +112,20 @@ void readStored(ByteReader& reader, CommandPayload& payload) {
   }
 }
 
+bool checkStored(ByteReader& reader, const CommandPayload& shape) {
+  bool canonical = true;
+  for (const PayloadStep& step : shape.layout().storedSteps()) {
+    if (step.kind == PayloadStep::Kind::imageBytes) {
+      static_cast<void>(reader.readSpan(step.image.size));
+      continue;
+    }
+    const std::int32_t count = reader.readInt32();
+    const ByteSpan text = reader.readSpan(storedByteCount(count));
+    canonical = canonical && (shape.layout().textKind == PayloadTextKind::verbatimBlock || isCanonicalText(count, text));
+  }
+  return canonical;
+}
+
 void writeStored(ByteWriter& writer, const CommandPayload& payload) {
   const std::span<const Byte> image = payload.image();
   for (const PayloadStep& step : payload.layout().storedSteps()) {

@@ -66,6 +66,12 @@ class CommandPayload {
  private:
   friend void readStored(ByteReader& reader, CommandPayload& payload);
   friend void writeStored(ByteWriter& writer, const CommandPayload& payload);
+// Passes over a stored payload of `shape`'s layout with readStored's bounds
+// checks, building nothing; whether writeStored would give those bytes back.
+// Only the text can differ: images are stored as they are, and a verbatim
+// block keeps its count.
+bool checkStored(ByteReader& reader, const CommandPayload& shape);
+  friend bool checkStored(ByteReader& reader, const CommandPayload& shape);
 
   void requireFit(std::size_t offset, std::size_t width) const;
   void requireText(PayloadTextKind kind, const char* what) const;
