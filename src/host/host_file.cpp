@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/interruption_cleanup.hpp"
+#include "host/shortened_mapping.hpp"
 #include "host/stale_temporaries.hpp"
 #include "host/tool_error.hpp"
 
@@ -531,6 +532,7 @@ InputFileBytes mapInputFile(const std::filesystem::path& path) {
 #endif
     void* const mapped = mmap(nullptr, size, PROT_READ, flags, descriptor, 0);
     if (mapped != MAP_FAILED) {
+      reportShortenedMapping(displayName(path));
       input.mapped_ = std::unique_ptr<const Byte, UnmapFile>(static_cast<const Byte*>(mapped), UnmapFile{size});
       return input;
     }

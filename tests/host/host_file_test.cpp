@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -75,6 +76,35 @@ TEST(HostFile, MissingOrFolderInputIsAnErrorNamingTheFile) {
   EXPECT_FALSE(readOptionalInputFile(folder.pathOf("ない.csv")).has_value());
   EXPECT_THROW((void)readOptionalInputFile(folder.pathOf("デフォルト.cha")), ToolError);
 }
+
+TEST(HostFile, AMappedInputIsTheWholeFileOrEmpty) {
+  const TemporaryFolder folder;
+  const ByteBuffer contents(70000, Byte{0x5a});
+  folder.write("テンプレート.stg4_1010", contents);
+  folder.write("空.stg4_1010", {});
+  const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
+  EXPECT_TRUE(std::ranges::equal(mapped.bytes(), contents));
+  EXPECT_TRUE(mapInputFile(folder.pathOf("空.stg4_1010")).bytes().empty());
+  expectToolError([&] { (void)mapInputFile(folder.pathOf("ない.stg4_1010")); }, ExitStatus::missingInput,
+                  "ない.stg4_1010");
+}
+
+#ifndef _WIN32
+// Another program cutting the mapped file short must not end the run
+// without a word.
+TEST(HostFileDeathTest, AMappedInputShortenedWhileReadEndsTheRunWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const TemporaryFolder folder;
+  folder.write("テンプレート.stg4_1010", ByteBuffer(70000, Byte{1}));
+  const auto readAfterShortening = [&] {
+    const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
+    std::filesystem::resize_file(folder.pathOf("テンプレート.stg4_1010"), 0);
+    std::exit(mapped.bytes().back());
+  };
+  EXPECT_EXIT(readAfterShortening(), testing::ExitedWithCode(static_cast<int>(ExitStatus::missingInput)),
+              "^テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって短くされました。\n$");
+}
+#endif
 
 TEST(HostFile, ReplaceOverwritesAWholeEarlierResult) {
   const TemporaryFolder folder;
