@@ -19,6 +19,7 @@
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
+#include "palette/carried_stage.hpp"
 #include "palette/palette_files.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/csv_rows.hpp"
@@ -164,6 +165,40 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   }
   if (builtBytesOf<Record>(dumpOf(*record), fileName) != written) {
     report(fileName, "stagedoc's build of the dump gives other bytes than writing the record");
+  }
+}
+
+// A palette run checks its template stage without building it and writes
+// what it does not edit as the file's own bytes: it must refuse exactly what
+// the reader refuses, with the same message, and otherwise give the bytes
+// and notices of writing the record that the reader makes.
+void checkCarriedStage(ByteSpan input) {
+  const std::string fileName(palette_files::templateStage);
+  std::string readError;
+  std::string readNotices;
+  ByteBuffer written;
+  try {
+    const NoticeSink notices = [&readNotices](std::string_view notice) { readNotices += notice; };
+    written = writeRecordFile(readRecordFile<Stage>(input, fileName, notices), notices);
+  } catch (const InputError& error) {
+    readError = error.what();
+  }
+  std::string carriedError;
+  std::string carriedNotices;
+  ByteBuffer carried;
+  try {
+    const NoticeSink notices = [&carriedNotices](std::string_view notice) { carriedNotices += notice; };
+    const CarriedStage stage(input, fileName, notices);
+    stage.write([&carried](ByteSpan chunk) { carried.insert(carried.end(), chunk.begin(), chunk.end()); }, notices);
+  } catch (const InputError& error) {
+    carriedError = error.what();
+  }
+  if (carriedError != readError) {
+    report(fileName, "the carried stage is refused otherwise than by the reader: \"" + carriedError + "\", not \"" +
+                         readError + "\"");
+  }
+  if (carried != written || carriedNotices != readNotices) {
+    report(fileName, "the carried stage writes other bytes or notices than writing the record read");
   }
 }
 
@@ -378,7 +413,11 @@ void checkStagedocBuild(ByteSpan input) {
 }
 
 const std::array<InputCheck, 9> checks{{
-    {"stage_file", [](ByteSpan input) { checkRecordFile(stageFile, input); },
+    {"stage_file",
+     [](ByteSpan input) {
+       checkRecordFile(stageFile, input);
+       checkCarriedStage(input);
+     },
      [](ByteSpan input) { return acceptsRecordFile(stageFile, input); }},
     {"character", [](ByteSpan input) { checkRecordFile(characterFile, input); },
      [](ByteSpan input) { return acceptsRecordFile(characterFile, input); }},
