@@ -117,6 +117,14 @@ TEST(Palettegen, NumbersWithoutALayoutAreReportedOnStandardOutputOnReadingAndOnW
     // The palette's characters come before its items, in reading and in writing.
     EXPECT_EQ(run.standardOutput, command + effect + command + effect) << tool.name;
     EXPECT_EQ(run.standardError, "") << tool.name;
+
+    // The notices are buffered; a run that fails after reading the stage
+    // still prints those of its reading, before its error line.
+    std::filesystem::remove(folder.pathOf(firstPageFile));
+    const ProgramResult failed = runProgram(tool.program, folder.path());
+    EXPECT_EQ(failed.exitStatus, 66) << tool.name;
+    EXPECT_EQ(failed.standardOutput, command + effect) << tool.name;
+    EXPECT_EQ(failed.standardError.rfind(redirectedOutputOf(firstPageFile + ": "), 0), 0U) << tool.name;
   }
 }
 
