@@ -119,7 +119,8 @@ std::string redirectedOutputOf(std::string_view utf8Text) {
 #endif
 }
 
-ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
+ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                         const std::vector<std::string>& arguments) {
   const TemporaryFolder capture;
   const auto outputPath = capture.path() / "stdout";
   const auto errorPath = capture.path() / "stderr";
@@ -142,6 +143,9 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
     startup.hStdError = error.get();
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + programPath.wstring() + L"\"";
+    for (const std::string& argument : arguments) {
+      commandLine += L" \"" + hostPath(argument).wstring() + L"\"";
+    }
     if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folderPath.c_str(),
                         &startup, &process)) {
       throw std::runtime_error("cannot start " + displayName(programPath) + " (Windows error " +
@@ -155,6 +159,13 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
     result.exitStatus = static_cast<int>(status);
   }
 #else
+  std::vector<std::string> argv = {programPath.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) {
+    pointers.push_back(argument.data());
+  }
+  pointers.push_back(nullptr);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -168,7 +179,7 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
         chdir(folderPath.c_str()) != 0) {
       _exit(127);
     }
-    execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+    execv(pointers[0], pointers.data());
     _exit(127);
   }
   int status = 0;

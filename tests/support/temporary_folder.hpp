@@ -38,14 +38,16 @@ struct ProgramResult {
   std::string standardError;
 };
 
-// Runs `program` without arguments in `workingFolder`, with an empty standard
-// input; returns its exit status and the exact bytes it wrote to standard
-// output and standard error (which are files, not a console).
 // What a program's message in UTF-8 becomes on its redirected standard
 // output or error: on Windows code page 932 with CR LF line ends (the C
 // runtime's text mode), elsewhere the text itself.
 std::string redirectedOutputOf(std::string_view utf8Text);
 
-ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder);
+// Runs `program` with `arguments` (UTF-8, without quotes or trailing
+// backslashes) in `workingFolder`, with an empty standard input; returns its
+// exit status and the exact bytes it wrote to standard output and standard
+// error (which are files, not a console).
+ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
+                         const std::vector<std::string>& arguments = {});
 
 }  // namespace stagegen::fixtures
