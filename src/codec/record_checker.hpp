@@ -131,14 +131,6 @@ class RecordChecker {
   }
 
  private:
-  // One shape per record type, made once: the field lists only ever look at
-  // the sizes of its fixed arrays.
-  template <class T>
-  static const T& shapeOf() {
-    static const T shape{};
-    return shape;
-  }
-
   // A record of the number's kind to read a payload into, one per number
   // and thread, made once and reused: reading a payload sets every stored
   // field of it and leaves its other bytes as fresh (zero), so a reused one
