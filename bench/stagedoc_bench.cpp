@@ -12,10 +12,10 @@
 #include "bench_stages.hpp"
 #include "peak_memory.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/canonical_form.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
+#include "inspect/streaming_dump.hpp"
 #include "palette_folder.hpp"
 
 namespace stagegen::bench {
@@ -25,16 +25,16 @@ void countBytes(benchmark::State& state, std::size_t bytesPerIteration) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytesPerIteration));
 }
 
-// Reading the file and writing its dump, which is dropped where stagedoc
-// passes it on to its output, with the check for canonical form.
+// Checking the file and writing its dump as stagedoc does, streamed from the
+// file's bytes with the search for a place not in canonical form; the dump
+// is dropped where stagedoc passes it on to its output.
 void StagedocDump(benchmark::State& state) {
   const ByteBuffer& bytes = benchStage(static_cast<std::size_t>(state.range(0))).bytes;
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    const Stage stage = readRecordFile<Stage>(bytes, "stage");
+    checkRecordFile<Stage>(bytes, "stage");
     JsonPrinter printer([](std::string_view chunk) { benchmark::DoNotOptimize(chunk.data()); });
-    JsonWriter<JsonPrinter>(printer).writeDocument("stage", stage);
-    benchmark::DoNotOptimize(firstNonCanonicalPlace(stage, bytes));
+    benchmark::DoNotOptimize(streamDocument<Stage>(bytes, "stage", "stage", printer));
   }
   countBytes(state, bytes.size());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "chara/character.hpp"
@@ -19,6 +20,7 @@
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
+#include "inspect/streaming_dump.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/palette_files.hpp"
 #include "stagefile/stage_file.hpp"
@@ -136,11 +138,65 @@ std::optional<Record> readRecord(const RecordFormat<Record>& format, ByteSpan in
   return readOrRefuse(fileName, input.size(), [&] { return readRecordFile<Record>(input, fileName); });
 }
 
+// The message of the InputError that `run` throws; nothing when it throws none.
+template <class Run>
+std::optional<std::string> refusalOf(Run run) {
+  try {
+    run();
+  } catch (const InputError& error) {
+    return std::string(error.what());
+  }
+  return std::nullopt;
+}
+
+// stagedoc's dump, streamed from the file's bytes, and the check before it
+// refuse what the reader refuses with the reader's very message; the dump of
+// a record that reads is JsonWriter's of the record, and its place not in
+// canonical form is where the record's bytes, written back, first differ from
+// the file's.
+template <class Record>
+void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const std::optional<Record>& record) {
+  const std::string fileName = format.fileName;
+  const std::optional<std::string> refusal =
+      record ? std::nullopt : refusalOf([&] { readRecordFile<Record>(input, fileName); });
+  if (refusalOf([&] { stagegen::checkRecordFile<Record>(input, fileName); }) != refusal) {
+    report(fileName, "stagedoc's check of the file refuses other than the reader");
+  }
+  std::string json;
+  std::optional<NonCanonicalPlace> place;
+  if (refusalOf([&] {
+        JsonPrinter printer([&](std::string_view chunk) { json += chunk; });
+        place = streamDocument<Record>(input, fileName, "fuzz", printer);
+      }) != refusal) {
+    report(fileName, "stagedoc's streamed dump refuses other than the reader");
+  }
+  if (!record) {
+    return;
+  }
+  if (json != dumpOf(*record)) {
+    report(fileName, "stagedoc's streamed dump differs from the dump of the record");
+  }
+  const ByteBuffer written = bytesOf(format, *record);
+  const std::size_t common = std::min(written.size(), input.size());
+  const auto firstDifference =
+      static_cast<std::size_t>(std::mismatch(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(common),
+                                             input.begin())
+                                   .first -
+                               written.begin());
+  const std::optional<std::size_t> expected =
+      firstDifference == written.size() && written.size() == input.size() ? std::nullopt
+                                                                          : std::optional(firstDifference);
+  if ((place ? std::optional(place->offset) : std::nullopt) != expected) {
+    report(fileName, "stagedoc's place not in canonical form is not where writing the record back first differs");
+  }
+}
+
 // Whatever the input, a record that reads writes bytes that read back as the
 // same record, all of them and nothing more, and write again identically.
 template <class Record>
 void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   const std::optional<Record> record = readRecord(format, input);
+  checkStreamedDump(format, input, record);
   if (!record) {
     return;
   }

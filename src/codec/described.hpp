@@ -91,6 +91,16 @@ inline constexpr bool isFixedArray = false;
 template <class T, std::size_t N>
 inline constexpr bool isFixedArray<std::array<T, N>> = true;
 
+// A default record of type T, made once, for a visitor that walks a field
+// list over a file's bytes without building the record (RecordChecker,
+// StreamingDump): the field lists only ever look at the sizes of its fixed
+// arrays.
+template <class T>
+const T& shapeOf() {
+  static const T shape{};
+  return shape;
+}
+
 template <class T>
 concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::int8_t> ||
     std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t>;

@@ -123,14 +123,6 @@ class RecordChecker {
   }
 
  private:
-  // One shape per record type, made once: the field lists only ever look at
-  // the sizes of its fixed arrays.
-  template <class T>
-  static const T& shapeOf() {
-    static const T shape{};
-    return shape;
-  }
-
   // A record of the number's kind, whose payload is the shape to check a
   // stored payload on: made once for every number, so that millions of
   // commands take no allocation each.

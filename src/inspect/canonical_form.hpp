@@ -1,18 +1,14 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/byte_writer.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
-#include "codec/record_file.hpp"
 #include "codec/record_writer.hpp"
 #include "host/bytes.hpp"
 #include "inspect/json_path.hpp"
@@ -34,13 +30,23 @@ struct NonCanonicalPlace {
 };
 
 // Walks a record's field list as RecordWriter writes it and notes the JSON
-// path of the field whose bytes hold stored offset `offset`.
+// path of the field whose bytes hold offset `offset`, counted from the first
+// byte written. The paths found start at `at`: the place in the document of
+// what is walked (the document itself by default).
 class StoredPathLocator {
  public:
-  explicit StoredPathLocator(std::size_t offset)
-      : offset_(offset), out_([](ByteSpan) {}, streamChunkSize), writer_(out_, NoticeSink{}) {}
+  explicit StoredPathLocator(std::size_t offset, JsonPath at = {})
+      : offset_(offset), out_([](ByteSpan) {}, streamChunkSize), writer_(out_, NoticeSink{}), jsonPath_(std::move(at)) {}
 
   const std::optional<std::string>& path() const noexcept { return path_; }
+
+  // Walks one element of a list or rows, or any value, at `at` itself.
+  template <class T>
+  void element(const T& value) {
+    if (!path_) {
+      locateIn(value);
+    }
+  }
 
   template <class T>
   void field(const char* name, const T& value) {
@@ -147,56 +153,5 @@ class StoredPathLocator {
   JsonPath jsonPath_;
   std::optional<std::string> path_;
 };
-
-// Passes on the next bytes of a file into `into`, as many as fit; fewer only
-// at the file's end. Returns how many.
-using ByteSource = std::function<std::size_t(std::span<Byte> into)>;
-
-// The first place where `record`, written, differs from the file it was read
-// from, whose bytes `source` gives from the first; none when the file is in
-// canonical form. The record is written in chunks and compared as it goes,
-// so that neither is held whole.
-template <class Record>
-std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, const ByteSource& source) {
-  std::size_t compared = 0;
-  std::optional<std::size_t> difference;
-  ByteBuffer original;
-  streamRecordFile(record, [&](ByteSpan chunk) {
-    if (difference) {
-      return;
-    }
-    original.resize(chunk.size());
-    const std::size_t got = source(original);
-    const auto end = chunk.begin() + static_cast<std::ptrdiff_t>(got);
-    const auto mismatch = std::mismatch(chunk.begin(), end, original.begin());
-    if (mismatch.first != end || got < chunk.size()) {
-      difference = compared + static_cast<std::size_t>(mismatch.first - chunk.begin());
-    }
-    compared += chunk.size();
-  });
-  if (!difference) {
-    std::array<Byte, 1> more{};
-    if (source(more) != 0) {
-      difference = compared;
-    }
-  }
-  if (!difference) {
-    return std::nullopt;
-  }
-  StoredPathLocator locator(*difference);
-  describe(locator, record);
-  return NonCanonicalPlace{*difference, locator.path().value_or("")};
-}
-
-template <class Record>
-std::optional<NonCanonicalPlace> firstNonCanonicalPlace(const Record& record, ByteSpan bytes) {
-  std::size_t given = 0;
-  return firstNonCanonicalPlace(record, [&](std::span<Byte> into) {
-    const std::size_t count = std::min(into.size(), bytes.size() - given);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(given), count, into.begin());
-    given += count;
-    return count;
-  });
-}
 
 }  // namespace stagegen

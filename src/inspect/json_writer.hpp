@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,16 +56,11 @@ class JsonWriter {
   template <class T>
   void list(const char* name, const char* /*label*/, const HeldList<T>& list) {
     out_.key(name);
-    if (list.count >= 0) {
-      writeElements(list.elements);
-      return;
+    beginList(list.count);
+    for (const T& element : list.elements) {
+      writeValue(element);
     }
-    out_.beginObject();
-    out_.key("count");
-    out_.value(std::to_string(list.count));
-    out_.key("elements");
-    writeElements(list.elements);
-    out_.endObject();
+    endList(list.count);
   }
   template <class Rows>
   void rows(const char* name, const char* /*label*/, const Rows& rows) {
@@ -80,12 +76,45 @@ class JsonWriter {
   // The whole document: the format's name, then the record's fields.
   template <class Record>
   void writeDocument(std::string_view formatName, const Record& record) {
+    beginDocument(formatName);
+    describe(*this, record);
+    endDocument();
+  }
+
+  // The same document shown a part at a time (see StreamingDump), in the
+  // form that the calls above give the whole: the document begun, the keys
+  // and objects of the records around the lists, each list begun, its
+  // elements one at a time, the list ended, and the document ended.
+  void beginDocument(std::string_view formatName) {
     out_.beginObject();
     out_.key("format");
     out_.value(jsonString(formatName));
-    describe(*this, record);
+  }
+  void endDocument() {
     out_.endObject();
     out_.finish();
+  }
+  // `heldCount` is a held list's count as read, or 0 for any other list or
+  // rows; a negative one shows the list as {"count": n, "elements": [...]}.
+  void beginList(std::int32_t heldCount) {
+    if (heldCount < 0) {
+      out_.beginObject();
+      out_.key("count");
+      out_.value(std::to_string(heldCount));
+      out_.key("elements");
+    }
+    out_.beginArray(false);
+  }
+  void endList(std::int32_t heldCount) {
+    out_.endArray();
+    if (heldCount < 0) {
+      out_.endObject();
+    }
+  }
+  // One element of a list or rows, or any value, without a key.
+  template <class T>
+  void element(const T& value) {
+    writeValue(value);
   }
 
  private:
@@ -148,11 +177,11 @@ class JsonWriter {
   }
   template <class Elements>
   void writeElements(const Elements& elements) {
-    out_.beginArray(false);
+    beginList(0);
     for (const auto& element : elements) {
       writeValue(element);
     }
-    out_.endArray();
+    endList(0);
   }
 
   Output& out_;

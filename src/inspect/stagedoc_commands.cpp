@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/standard_output.hpp"
+#include "inspect/streaming_dump.hpp"
 
 namespace stagegen {
 namespace {
@@ -50,14 +52,20 @@ void withRecordOf(const std::filesystem::path& path, DocumentFormat format, Use&
   });
 }
 
-// The file's bytes from the first, a chunk at a time; a file that can no
-// longer be read ends there.
-ByteSource fileSource(const std::filesystem::path& path) {
-  auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
-  return [file](std::span<Byte> into) {
-    file->read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
-    return static_cast<std::size_t>(file->gcount());
-  };
+// Calls use(std::type_identity<Record>{}, bytes, name) with the format's
+// record type and the file's bytes, held once, for a StreamingDump, once the
+// whole file is known to hold a Record: a dump of a malformed file fails
+// before anything of it is shown or written, as it does when the record is
+// read whole first.
+template <class Use>
+void withStreamedRecordOf(const std::filesystem::path& path, DocumentFormat format, Use&& use) {
+  const InputFileBytes file = mapInputFile(path);
+  const std::string name = displayName(path);
+  visitFormat(format, [&](auto type) {
+    using Record = typename decltype(type)::type;
+    checkRecordFile<Record>(file.bytes(), name);
+    use(type, file.bytes(), name);
+  });
 }
 
 void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place) {
@@ -168,10 +176,12 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
                   const std::optional<std::string>& output) {
   const std::filesystem::path path = hostPath(input);
   const DocumentFormat resolved = resolvedFormat(path, format);
-  withRecordOf(path, resolved, [&](const auto& record) {
+  withStreamedRecordOf(path, resolved, [&](auto type, ByteSpan bytes, const std::string& name) {
+    using Record = typename decltype(type)::type;
+    std::optional<NonCanonicalPlace> place;
     const auto writeDump = [&](const TextSink& sink) {
       JsonPrinter printer(sink);
-      JsonWriter<JsonPrinter>(printer).writeDocument(formatName(resolved), record);
+      place = streamDocument<Record>(bytes, name, formatName(resolved), printer);
     };
     if (output) {
       replaceFileAtomically(hostPath(*output), [&](const ByteSink& write) { writeDump(textSinkOf(write)); });
@@ -179,9 +189,8 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
       writeDump(writeStandardOutput);
       flushStandardOutput();
     }
-    // Read again from the file, which is not held while the dump is written.
-    if (const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(record, fileSource(path))) {
-      reportNonCanonical(displayName(path), *place);
+    if (place) {
+      reportNonCanonical(name, *place);
     }
   });
 }
@@ -232,9 +241,10 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   const std::filesystem::path path = hostPath(input);
   const DocumentFormat resolved = resolvedFormat(path, format);
-  withRecordOf(path, resolved, [&](const auto& record) {
+  withStreamedRecordOf(path, resolved, [&](auto type, ByteSpan bytes, const std::string& name) {
+    using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    JsonWriter<TextLines>(lines).writeDocument(formatName(resolved), record);
+    StreamingDump<TextLines>(bytes, name, lines, false).template writeDocument<Record>(formatName(resolved));
   });
   flushStandardOutput();
 }

@@ -1,4 +1,4 @@
-#include "inspect/canonical_form.hpp"
+#include "inspect/streaming_dump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chara/character.hpp"
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
+#include "inspect/json_output.hpp"
+#include "stagefile/stage_file.hpp"
 #include "worldmap/world_map.hpp"
 
 namespace stagegen {
@@ -25,6 +28,13 @@ Character sampleCharacter() {
   flow.commands[1].payload()->setText("hi");
   character.flows = {flow};
   return character;
+}
+
+// The place that the streamed dump of `bytes` finds, the dump dropped.
+template <class Record>
+std::optional<NonCanonicalPlace> placeOf(const ByteBuffer& bytes) {
+  JsonPrinter printer([](std::string_view) {});
+  return streamDocument<Record>(bytes, "test", "test", printer);
 }
 
 // The offset of `pattern` in `bytes`.
@@ -51,6 +61,11 @@ TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
   const ByteBuffer canonical = writeRecordFile(sampleCharacter());
   const std::size_t nameCount = offsetOf(canonical, "Player") - 4;
   const std::size_t messageCount = offsetOf(canonical, std::string_view("hi\0", 3)) - 4;
+  const ByteBuffer flow = writeRecordFile(sampleCharacter().flows[0]);
+  const std::size_t flowStart =
+      static_cast<std::size_t>(std::search(canonical.begin(), canonical.end(), flow.begin(), flow.end()) -
+                               canonical.begin());
+  const std::size_t conditionCount = flowStart + 4 + 10 + 4 + 4;
   const std::vector<PlaceCase> cases = {
       {"canonical", [](ByteBuffer&) {}, std::nullopt, ""},
       {"a name with two zero bytes", [&](ByteBuffer& b) { addZeroToText(b, nameCount); }, nameCount, "/name"},
@@ -60,13 +75,14 @@ TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
          b[messageCount + 4 + 3] = 'x';
        },
        messageCount, "/flows/0/commands/1/payload/text"},
+      {"a negative count of a flow's conditions", [&](ByteBuffer& b) { storeInt32(b.data() + conditionCount, -2); },
+       conditionCount, "/flows/0/conditions"},
       {"bytes behind the record", [](ByteBuffer& b) { b.push_back(7); }, canonical.size(), ""},
   };
   for (const PlaceCase& testCase : cases) {
     ByteBuffer bytes = canonical;
     testCase.change(bytes);
-    const Character character = readRecordFile<Character>(bytes, "test.cha");
-    const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(character, bytes);
+    const std::optional<NonCanonicalPlace> place = placeOf<Character>(bytes);
     ASSERT_EQ(place.has_value(), testCase.offset.has_value()) << testCase.name;
     if (place) {
       EXPECT_EQ(place->offset, *testCase.offset) << testCase.name;
@@ -75,12 +91,24 @@ TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
   }
 }
 
+TEST(CanonicalFormTest, APlaceInAnElementIsNamedByItsPathInTheDocument) {
+  Stage stage;
+  stage.palette.characters = {1, {sampleCharacter()}};
+  ByteBuffer bytes = writeRecordFile(stage);
+  const std::size_t nameCount = offsetOf(bytes, "Player") - 4;
+  addZeroToText(bytes, nameCount);
+  const std::optional<NonCanonicalPlace> place = placeOf<Stage>(bytes);
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(place->offset, nameCount);
+  EXPECT_EQ(place->path, "/palette/characters/0/name");
+}
+
 TEST(CanonicalFormTest, ANegativeCountOfAResizedListIsNotCanonical) {
   Flow flow;
   ByteBuffer bytes = writeRecordFile(flow);
   const std::size_t conditionCount = 4 + 10 + 4 + 4;
   storeInt32(bytes.data() + conditionCount, -2);
-  const std::optional<NonCanonicalPlace> place = firstNonCanonicalPlace(readRecordFile<Flow>(bytes, "test.flw"), bytes);
+  const std::optional<NonCanonicalPlace> place = placeOf<Flow>(bytes);
   ASSERT_TRUE(place.has_value());
   EXPECT_EQ(place->offset, conditionCount);
   EXPECT_EQ(place->path, "/conditions");
@@ -91,7 +119,7 @@ TEST(CanonicalFormTest, HeldCountsAndVerbatimBlocksAreKept) {
   worldMap.headerText = "map";
   worldMap.numbers = {1, 2, 3};
   const ByteBuffer bytes = writeRecordFile(worldMap);
-  EXPECT_EQ(firstNonCanonicalPlace(readRecordFile<WorldMap>(bytes, "w.dat"), bytes), std::nullopt);
+  EXPECT_EQ(placeOf<WorldMap>(bytes), std::nullopt);
 }
 
 }  // namespace

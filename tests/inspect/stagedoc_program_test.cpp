@@ -124,6 +124,15 @@ TEST(StagedocProgramTest, DumpFailsAsTheToolsDoOnMissingAndMalformedFiles) {
   EXPECT_NE(malformed.standardError.find(redirectedOutputOf("バイト目")), std::string::npos);
   EXPECT_NE(malformed.standardError.find(redirectedOutputOf("フロー 0、コマンド 0")), std::string::npos);
   EXPECT_EQ(malformed.standardOutput, "");
+  // Nothing of a malformed file is shown or written, whichever way it goes.
+  const auto toFile = runStagedoc({"dump", "短い.cha", "-o", "短い.json"}, folder.path());
+  EXPECT_EQ(toFile.exitStatus, 65);
+  EXPECT_EQ(toFile.standardError, malformed.standardError);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"短い.cha"});
+  const auto texts = runStagedoc({"texts", "短い.cha"}, folder.path());
+  EXPECT_EQ(texts.exitStatus, 65);
+  EXPECT_EQ(texts.standardError, malformed.standardError);
+  EXPECT_EQ(texts.standardOutput, "");
 }
 
 TEST(StagedocProgramTest, DumpSaysWhereAFileIsNotInCanonicalForm) {
