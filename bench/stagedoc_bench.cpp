@@ -44,8 +44,7 @@ const std::string& dumpOf(std::size_t mebibytes) {
   static std::map<std::size_t, std::string> dumps;
   std::string& dump = dumps[mebibytes];
   if (dump.empty()) {
-    JsonPrinter printer([&dump](std::string_view chunk) { dump += chunk; });
-    JsonWriter<JsonPrinter>(printer).writeDocument("stage", benchStage(mebibytes).stage);
+    dump = jsonTextOf("stage", benchStage(mebibytes).stage);
   }
   return dump;
 }

@@ -100,14 +100,7 @@ auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read)
 
 // --- The binary record files ---
 
-// stagedoc's dump of a record, and the bytes that its build makes of a dump.
-template <class Record>
-std::string dumpOf(const Record& record) {
-  std::string text;
-  JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
-  JsonWriter<JsonPrinter>(printer).writeDocument("fuzz", record);
-  return text;
-}
+// The bytes that stagedoc's build makes of a dump.
 
 template <class Record>
 ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
@@ -173,7 +166,7 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
   if (!record) {
     return;
   }
-  if (json != dumpOf(*record)) {
+  if (json != jsonTextOf("fuzz", *record)) {
     report(fileName, "stagedoc's streamed dump differs from the dump of the record");
   }
   const ByteBuffer written = bytesOf(format, *record);
@@ -219,7 +212,7 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   if (bytesOf(format, *again) != written) {
     report(fileName, "the record read back writes other bytes");
   }
-  if (builtBytesOf<Record>(dumpOf(*record), fileName) != written) {
+  if (builtBytesOf<Record>(jsonTextOf("fuzz", *record), fileName) != written) {
     report(fileName, "stagedoc's build of the dump gives other bytes than writing the record");
   }
 }
@@ -462,7 +455,7 @@ void checkStagedocBuild(ByteSpan input) {
     } catch (const InputError& error) {
       report(jsonFileName, std::string("the built file does not read back: ") + error.what());
     }
-    if (builtBytesOf<Record>(dumpOf(*record), jsonFileName) != *built) {
+    if (builtBytesOf<Record>(jsonTextOf("fuzz", *record), jsonFileName) != *built) {
       report(jsonFileName, "the dump of the built file builds other bytes");
     }
   });

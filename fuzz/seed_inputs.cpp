@@ -46,10 +46,7 @@ ByteBuffer bytesOfText(std::string_view text) { return ByteBuffer(text.begin(), 
 // stage's dump grow beyond the fuzzer's largest input.
 template <class Record>
 ByteBuffer dumpOf(DocumentFormat format, const Record& record) {
-  std::string text;
-  JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
-  JsonWriter<JsonPrinter>(printer).writeDocument(formatName(format), record);
-  return bytesOfText(JsonDocument::parse(text).dump());
+  return bytesOfText(JsonDocument::parse(jsonTextOf(formatName(format), record)).dump());
 }
 
 // One command of every supported number, with fresh payloads, and one of a

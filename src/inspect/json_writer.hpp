@@ -10,6 +10,7 @@
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "inspect/hex_text.hpp"
+#include "inspect/json_output.hpp"
 #include "inspect/json_texts.hpp"
 #include "records/command_payload.hpp"
 
@@ -186,5 +187,15 @@ class JsonWriter {
 
   Output& out_;
 };
+
+// A record's whole JSON text in one string, as dump prints it: for comparing
+// documents and for the checks; dump itself streams.
+template <class Record>
+std::string jsonTextOf(std::string_view formatName, const Record& record) {
+  std::string text;
+  JsonPrinter printer([&text](std::string_view chunk) { text += chunk; });
+  JsonWriter<JsonPrinter>(printer).writeDocument(formatName, record);
+  return text;
+}
 
 }  // namespace stagegen

@@ -110,10 +110,7 @@ JsonDocument parsedJson(const std::filesystem::path& path) {
 // The dump of a file as a parsed document, for comparing.
 JsonDocument documentOf(const std::filesystem::path& path, DocumentFormat format) {
   std::string text;
-  withRecordOf(path, format, [&](const auto& record) {
-    JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
-    JsonWriter<JsonPrinter>(printer).writeDocument(formatName(format), record);
-  });
+  withRecordOf(path, format, [&](const auto& record) { text = jsonTextOf(formatName(format), record); });
   return JsonDocument::parse(text);
 }
 

@@ -14,10 +14,7 @@ namespace stagegen::fixtures {
 // The dump of a record, as stagedoc writes it.
 template <class Record>
 std::string dumpOf(const Record& record, std::string_view formatName = "flow") {
-  std::string text;
-  JsonPrinter printer([&](std::string_view chunk) { text += chunk; });
-  JsonWriter<JsonPrinter>(printer).writeDocument(formatName, record);
-  return text;
+  return jsonTextOf(formatName, record);
 }
 
 // The record of a dump; a refused dump throws the InputError that names
