@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -19,43 +17,10 @@
 #include "host/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "palette_folder.hpp"
+#include "peak_memory.hpp"
 
 namespace stagegen::bench {
 namespace {
-
-#ifndef _WIN32
-struct ChildRun {
-  double seconds = 0;
-  double peakMebibytes = 0;
-  bool succeeded = false;
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs `program` with `arguments` in `folder` through the peak memory
-// program, timed from start to exit.
-ChildRun runChild(const std::filesystem::path& folder, const std::string& program,
-                  const std::vector<std::string>& arguments) {
-  std::string command = quoted(STAGEGEN_PEAK_MEMORY_PROGRAM) + " " + quoted(folder.string()) + " " + quoted(program);
-  for (const std::string& argument : arguments) {
-    command += " " + quoted(argument);
-  }
-  ChildRun run;
-  const auto start = std::chrono::steady_clock::now();
-  std::FILE* const measure = popen(command.c_str(), "r");
-  if (measure == nullptr) {
-    return run;
-  }
-  int exitStatus = -1;
-  long peakKibibytes = 0;
-  const bool read = std::fscanf(measure, "%d %ld", &exitStatus, &peakKibibytes) == 2;
-  pclose(measure);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMebibytes = static_cast<double>(peakKibibytes) / 1024.0;
-  run.succeeded = read && exitStatus == 0;
-  return run;
-}
-#endif
 
 // The example folder with its template stage grown to `mebibytes` MiB, made
 // on first use and kept for the run.
@@ -82,8 +47,8 @@ void PalettegenBesideDurableCopy(benchmark::State& state) {
   double bestCopy = std::numeric_limits<double>::max();
   double peak = 0;
   for (auto _ : state) {
-    const ChildRun copied = runChild(folder, STAGEGEN_DURABLE_COPY_PROGRAM, {stage.string(), copy});
-    const ChildRun run = runChild(folder, STAGEGEN_PALETTEGEN_PROGRAM, {});
+    const MeasuredRun copied = measuredRun(folder, STAGEGEN_DURABLE_COPY_PROGRAM, {stage.string(), copy});
+    const MeasuredRun run = measuredRun(folder, STAGEGEN_PALETTEGEN_PROGRAM);
     if (!copied.succeeded || !run.succeeded) {
       state.SkipWithError("palettegen or the copy did not run successfully");
       return;

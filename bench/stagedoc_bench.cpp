@@ -84,9 +84,9 @@ void StagedocPeakMemory(benchmark::State& state) {
   double dump = 0;
   double build = 0;
   for (auto _ : state) {
-    palettegen = peakMebibytes(folder, STAGEGEN_PALETTEGEN_PROGRAM, "");
-    dump = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, " dump '" + stageFile + "' -o stage.json");
-    build = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, " build stage.json built.stg4_1010");
+    palettegen = peakMebibytes(folder, STAGEGEN_PALETTEGEN_PROGRAM);
+    dump = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, {"dump", stageFile, "-o", "stage.json"});
+    build = peakMebibytes(folder, STAGEGEN_STAGEDOC_PROGRAM, {"build", "stage.json", "built.stg4_1010"});
     if (palettegen == 0 || dump == 0 || build == 0) {
       state.SkipWithError("palettegen or stagedoc did not run successfully");
       return;
