@@ -223,28 +223,24 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
 // and notices of writing the record that the reader makes.
 void checkCarriedStage(ByteSpan input) {
   const std::string fileName(palette_files::templateStage);
-  std::string readError;
+  const auto collect = [](std::string& notices) {
+    return NoticeSink([&notices](std::string_view notice) { notices += notice; });
+  };
   std::string readNotices;
   ByteBuffer written;
-  try {
-    const NoticeSink notices = [&readNotices](std::string_view notice) { readNotices += notice; };
-    written = writeRecordFile(readRecordFile<Stage>(input, fileName, notices), notices);
-  } catch (const InputError& error) {
-    readError = error.what();
-  }
-  std::string carriedError;
+  const std::optional<std::string> readRefusal = refusalOf([&] {
+    written = writeRecordFile(readRecordFile<Stage>(input, fileName, collect(readNotices)), collect(readNotices));
+  });
   std::string carriedNotices;
   ByteBuffer carried;
-  try {
-    const NoticeSink notices = [&carriedNotices](std::string_view notice) { carriedNotices += notice; };
-    const CarriedStage stage(input, fileName, notices);
-    stage.write([&carried](ByteSpan chunk) { carried.insert(carried.end(), chunk.begin(), chunk.end()); }, notices);
-  } catch (const InputError& error) {
-    carriedError = error.what();
-  }
-  if (carriedError != readError) {
-    report(fileName, "the carried stage is refused otherwise than by the reader: \"" + carriedError + "\", not \"" +
-                         readError + "\"");
+  const std::optional<std::string> carriedRefusal = refusalOf([&] {
+    const CarriedStage stage(input, fileName, collect(carriedNotices));
+    stage.write([&carried](ByteSpan chunk) { carried.insert(carried.end(), chunk.begin(), chunk.end()); },
+                collect(carriedNotices));
+  });
+  if (carriedRefusal != readRefusal) {
+    report(fileName, "the carried stage is refused otherwise than by the reader: \"" + carriedRefusal.value_or("") +
+                         "\", not \"" + readRefusal.value_or("") + "\"");
   }
   if (carried != written || carriedNotices != readNotices) {
     report(fileName, "the carried stage writes other bytes or notices than writing the record read");
