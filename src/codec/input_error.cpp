@@ -7,8 +7,10 @@ namespace stagegen {
 InputError::InputError(std::string file, std::optional<std::size_t> offset, const std::string& message)
     : ToolError(ExitStatus::malformedInput, message), file_(std::move(file)), offset_(offset) {}
 
+std::string bytePlace(std::size_t offset) { return "先頭から " + std::to_string(offset) + " バイトの位置"; }
+
 InputError InputError::atOffset(const std::string& file, std::size_t offset, const std::string& problem) {
-  return InputError(file, offset, file + ": " + std::to_string(offset) + " バイト目: " + problem);
+  return InputError(file, offset, file + ": " + bytePlace(offset) + ": " + problem);
 }
 
 InputError InputError::atLine(const std::string& file, int line, int column, const std::string& problem) {

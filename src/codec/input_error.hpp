@@ -10,6 +10,11 @@ namespace stagegen {
 
 // Input whose content is not as expected: truncated, malformed, or a template
 // that lacks what generation addresses.
+// A byte's place in a file or a record image, as messages say it: the
+// 0-based offset that hex editors and stagedoc show, worded so that it is not
+// read as an ordinal ("先頭から 874 バイトの位置").
+std::string bytePlace(std::size_t offset);
+
 class InputError : public ToolError {
  public:
   // A binary file, at a byte offset.

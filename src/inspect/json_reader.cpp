@@ -199,7 +199,7 @@ void JsonReader::readValue(const JsonDocument& json, CommandPayload& payload) {
       const auto requireZero = [&](const ImageRange& range) {
         for (std::size_t offset = range.offset; offset < range.end(); ++offset) {
           if (bytes[offset] != 0) {
-            fail(std::to_string(offset) + " バイト目は格納されないバイトなので 00 でなければなりません");
+            fail(bytePlace(offset) + "のバイトは格納されないので 00 でなければなりません");
           }
         }
       };

@@ -69,7 +69,7 @@ void withStreamedRecordOf(const std::filesystem::path& path, DocumentFormat form
 }
 
 void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place) {
-  const std::string where = name + ": " + std::to_string(place.offset) + " バイト目";
+  const std::string where = name + ": " + bytePlace(place.offset);
   writeConsole(
       ConsoleStream::standardError,
       place.path.empty()

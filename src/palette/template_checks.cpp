@@ -52,7 +52,7 @@ class RecordCheck {
     const CommandPayload& payload = payloadOf(flow, index);
     if (!payload.fitsAt(offset, width)) {
       fail(place_ + "コマンド " + number(index) + "（番号 " + std::to_string(flow.commands[index].number()) +
-           "）のデータが短すぎます（" + number(offset) + " バイト目に " + number(width) +
+           "）のデータが短すぎます（" + bytePlace(offset) + "に " + number(width) +
            " バイトの値を書き込めません）。");
     }
   }

@@ -80,9 +80,9 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
       {"an image of the wrong length", set("/flows/0/commands/0/payload/image/2", "00"),
        "/flows/0/commands/0/payload/image: 38 バイトでなければなりませんが、33 バイトです"},
       {"a byte in the image's gap", set("/flows/0/commands/2/payload/image/0", "000000000000000000000000000001FF"),
-       "/flows/0/commands/2/payload/image: 14 バイト目は格納されないバイトなので 00 でなければなりません"},
+       "/flows/0/commands/2/payload/image: 先頭から 14 バイトの位置のバイトは格納されないので 00 でなければなりません"},
       {"a byte where the text is held", set("/flows/0/commands/1/payload/image/1", "01000000000000000000000000000000"),
-       "/flows/0/commands/1/payload/image: 16 バイト目は格納されないバイトなので 00 でなければなりません"},
+       "/flows/0/commands/1/payload/image: 先頭から 16 バイトの位置のバイトは格納されないので 00 でなければなりません"},
       {"a layout 17 text block of one byte", set("/flows/0/commands/1/payload/text", "x"),
        "/flows/0/commands/1/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} "
        "などと書きます)"},

@@ -121,7 +121,7 @@ TEST(StagedocProgramTest, DumpFailsAsTheToolsDoOnMissingAndMalformedFiles) {
   const auto malformed = runStagedoc({"dump", "短い.cha"}, folder.path());
   EXPECT_EQ(malformed.exitStatus, 65);
   EXPECT_EQ(malformed.standardError.rfind(redirectedOutputOf("短い.cha: "), 0), 0u);
-  EXPECT_NE(malformed.standardError.find(redirectedOutputOf("バイト目")), std::string::npos);
+  EXPECT_NE(malformed.standardError.find(redirectedOutputOf("先頭から ")), std::string::npos);
   EXPECT_NE(malformed.standardError.find(redirectedOutputOf("フロー 0、コマンド 0")), std::string::npos);
   EXPECT_EQ(malformed.standardOutput, "");
   // Nothing of a malformed file is shown or written, whichever way it goes.
@@ -144,7 +144,7 @@ TEST(StagedocProgramTest, DumpSaysWhereAFileIsNotInCanonicalForm) {
   const auto result = runStagedoc({"dump", "map.dat", "-o", "map.json"}, folder.path());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError,
-            redirectedOutputOf("map.dat: 52 バイト目 (/records): 正規の形ではありません (build で書き戻すと、"
+            redirectedOutputOf("map.dat: 先頭から 52 バイトの位置 (/records): 正規の形ではありません (build で書き戻すと、"
                                "ここからのバイトが変わります)。\n"));
   ASSERT_EQ(runStagedoc({"build", "map.json", "map2.dat"}, folder.path()).exitStatus, 0);
   EXPECT_EQ(folder.read("map2.dat"), writeRecordFile(WorldMap{}));

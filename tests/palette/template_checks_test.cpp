@@ -105,15 +105,15 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
       {[](Inputs& in) { in.placementFlow().commands.resize(18); }, characterFile,
        "フロー 0、コマンドが 18 個しかありません（19 個以上必要です）。"},
       {[](Inputs& in) { in.placementFlow().commands[0] = commandOf(1); }, characterFile,
-       "フロー 0、コマンド 0（番号 1）のデータが短すぎます（38 バイト目に 2 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 0（番号 1）のデータが短すぎます（先頭から 38 バイトの位置に 2 バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[0] = commandOf(9); }, characterFile,
-       "フロー 0、コマンド 0（番号 9）のデータが短すぎます（42 バイト目に 2 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 0（番号 9）のデータが短すぎます（先頭から 42 バイトの位置に 2 バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[1] = commandOf(17); }, characterFile,
-       "フロー 0、コマンド 1（番号 17）のデータが短すぎます（88 バイト目に 4 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 1（番号 17）のデータが短すぎます（先頭から 88 バイトの位置に 4 バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[1] = commandOf(3); }, characterFile,
        "フロー 0、コマンド 1 にデータがありません（番号 3）。"},
       {[](Inputs& in) { in.placementFlow().commands[18] = commandOf(16); }, characterFile,
-       "フロー 0、コマンド 18（番号 16）のデータが短すぎます（72 バイト目に 4 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 18（番号 16）のデータが短すぎます（先頭から 72 バイトの位置に 4 バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.templates.stageCharacter.flows[13].conditions.resize(1); }, characterFile,
        "フロー 13、条件が 1 個しかありません（2 個以上必要です）。"},
       {[](Inputs& in) { in.templates.stageCharacter.flows[15].conditions.clear(); }, characterFile,
@@ -126,7 +126,7 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
       {[](Inputs& in) { in.templates.firstPageFlow.commands[4] = commandOf(22); }, firstPageFile,
        "コマンド 4 が文章を持つコマンド（番号 19）ではありません（番号 22）。"},
       {[](Inputs& in) { in.templates.firstPageFlow.commands[8] = commandOf(21); }, firstPageFile,
-       "コマンド 8（番号 21）のデータが短すぎます（126 バイト目に 2 バイトの値を書き込めません）。"},
+       "コマンド 8（番号 21）のデータが短すぎます（先頭から 126 バイトの位置に 2 バイトの値を書き込めません）。"},
       // The next world.
       {[](Inputs& in) { in.templates.nextWorldFlow.conditions.resize(2); }, "進行_次のワールドへ.flw",
        "条件が 2 個しかありません（3 個以上必要です）。"},
@@ -142,7 +142,7 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
       {[](Inputs& in) { in.templates.previousPageFlow.conditions.resize(2); }, previousPageFile,
        "条件が 2 個しかありません（3 個以上必要です）。"},
       {[](Inputs& in) { in.templates.previousPageFlow.commands[10] = commandOf(20); }, previousPageFile,
-       "コマンド 10（番号 20）のデータが短すぎます（126 バイト目に 2 バイトの値を書き込めません）。"},
+       "コマンド 10（番号 20）のデータが短すぎます（先頭から 126 バイトの位置に 2 バイトの値を書き込めません）。"},
       // The stage information table.
       {[](Inputs& in) {
          in.table = tableOf({4, 4, 4, 4, 4, 3, 4, 4, 4, 4});

@@ -35,9 +35,9 @@ struct CallSite {
 // name: a byte of a binary file, or a line (and column) of a text file.
 class ErrorPlace {
  public:
-  // "<file>: <offset> バイト目: ", with that offset.
+  // "<file>: 先頭から <offset> バイトの位置: ", with that offset.
   static ErrorPlace atByte(std::size_t offset) { return ErrorPlace(Kind::byte, offset, 0, 0); }
-  // "<file>: <offset> バイト目: " at any offset up to `last`: a reader never
+  // "<file>: 先頭から <offset> バイトの位置: " at any offset up to `last`: a reader never
   // points behind the bytes it was given.
   static ErrorPlace atByteUpTo(std::size_t last) { return ErrorPlace(Kind::byteUpTo, last, 0, 0); }
   // "<file>:<line>:<column>: ".
@@ -58,7 +58,7 @@ class ErrorPlace {
         } else {
           EXPECT_LE(offset, offset_) << message;
         }
-        return expectStart(message, ": " + std::to_string(offset) + " バイト目: ");
+        return expectStart(message, ": 先頭から " + std::to_string(offset) + " バイトの位置: ");
       }
       case Kind::line:
         EXPECT_FALSE(error.offset().has_value()) << message;
