@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "codec/input_error.hpp"
-#include "inspect/code_page_932.hpp"
+#include "codepage/code_page_932.hpp"
 #include "inspect/hex_text.hpp"
 
 namespace stagegen {

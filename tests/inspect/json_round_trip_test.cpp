@@ -6,7 +6,7 @@
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/code_page_932.hpp"
+#include "codepage/code_page_932.hpp"
 #include "json_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"

@@ -1,10 +1,11 @@
-#include "inspect/code_page_932.hpp"
+#include "codepage/code_page_932.hpp"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
-#include "inspect/code_page_932_table.hpp"
+#include "codepage/code_page_932_table.hpp"
+#include "codepage/utf8.hpp"
 
 namespace stagegen {
 namespace {
@@ -31,56 +32,6 @@ const std::array<std::uint16_t, 0x10000>& codesOfCharacters() {
     return table;
   }();
   return *codes;
-}
-
-void appendUtf8(std::string& out, char32_t character) {
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | (character >> 6));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (character >> 12));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  }
-}
-
-// The next character of valid UTF-8 at `position`, which it moves past; none
-// for a malformed, overlong or surrogate sequence.
-std::optional<char32_t> nextUtf8Character(std::string_view text, std::size_t& position) {
-  const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-  const unsigned char first = byteAt(position);
-  std::size_t length = 0;
-  char32_t character = 0;
-  char32_t smallest = 0;
-  if (first < 0x80) {
-    ++position;
-    return first;
-  } else if ((first & 0xE0) == 0xC0) {
-    length = 2, character = first & 0x1Fu, smallest = 0x80;
-  } else if ((first & 0xF0) == 0xE0) {
-    length = 3, character = first & 0x0Fu, smallest = 0x800;
-  } else if ((first & 0xF8) == 0xF0) {
-    length = 4, character = first & 0x07u, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - position < length) {
-    return std::nullopt;
-  }
-  for (std::size_t index = 1; index < length; ++index) {
-    const unsigned char next = byteAt(position + index);
-    if ((next & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    character = character << 6 | (next & 0x3Fu);
-  }
-  if (character < smallest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  position += length;
-  return character;
 }
 
 }  // namespace
@@ -139,22 +90,36 @@ std::optional<std::string> decodeCodePage932(std::string_view bytes) {
   return text;
 }
 
-std::optional<std::string> encodeCodePage932(std::string_view utf8Text) {
-  std::string bytes;
-  bytes.reserve(utf8Text.size());
+std::optional<CodePage932Failure> appendCodePage932(std::string_view utf8Text, std::string& out) {
   for (std::size_t position = 0; position < utf8Text.size();) {
+    const auto first = static_cast<unsigned char>(utf8Text[position]);
+    if (first < 0x80) {  // ASCII is its own code
+      out += static_cast<char>(first);
+      ++position;
+      continue;
+    }
+    const std::size_t start = position;
     const std::optional<char32_t> character = nextUtf8Character(utf8Text, position);
     if (!character) {
-      return std::nullopt;
+      return CodePage932Failure{start, std::nullopt};
     }
     const std::optional<std::uint16_t> code = codePage932Code(*character);
     if (!code) {
-      return std::nullopt;
+      return CodePage932Failure{start, character};
     }
     if (*code >= 0x100) {
-      bytes += static_cast<char>(*code >> 8);
+      out += static_cast<char>(*code >> 8);
     }
-    bytes += static_cast<char>(*code & 0xFF);
+    out += static_cast<char>(*code & 0xFF);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> encodeCodePage932(std::string_view utf8Text) {
+  std::string bytes;
+  bytes.reserve(utf8Text.size());
+  if (appendCodePage932(utf8Text, bytes)) {
+    return std::nullopt;
   }
   return bytes;
 }

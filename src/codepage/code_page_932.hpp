@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,5 +26,19 @@ std::optional<std::string> decodeCodePage932(std::string_view bytes);
 // The UTF-8 text as code page 932 bytes; none when it is not valid UTF-8 or
 // holds a character without a code.
 std::optional<std::string> encodeCodePage932(std::string_view utf8Text);
+
+// Where a UTF-8 text does not encode: the byte offset of the first character
+// without a code and that character, or of the first bytes that are not valid
+// UTF-8 (no character then).
+struct CodePage932Failure {
+  std::size_t offset = 0;
+  std::optional<char32_t> character;
+
+  friend bool operator==(const CodePage932Failure&, const CodePage932Failure&) = default;
+};
+
+// Appends the UTF-8 text to `out` as code page 932 bytes; on failure `out`
+// ends with the bytes of the characters before the failure.
+std::optional<CodePage932Failure> appendCodePage932(std::string_view utf8Text, std::string& out);
 
 }  // namespace stagegen

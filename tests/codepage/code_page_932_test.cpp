@@ -1,4 +1,4 @@
-#include "inspect/code_page_932.hpp"
+#include "codepage/code_page_932.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "codepage/look_alikes.hpp"
+#include "codepage/utf8.hpp"
 
 #ifdef _WIN32
 #include "host/windows_api.hpp"
@@ -44,16 +47,7 @@ std::vector<std::uint16_t> everyDoubleByteCode() {
 #ifndef _WIN32
 std::string utf8Of(char32_t character) {
   std::string text;
-  if (character < 0x80) {
-    text += static_cast<char>(character);
-  } else if (character < 0x800) {
-    text += static_cast<char>(0xC0 | (character >> 6));
-    text += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (character >> 12));
-    text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (character & 0x3F));
-  }
+  appendUtf8(text, character);
   return text;
 }
 
@@ -135,6 +129,36 @@ TEST(CodePage932Test, EncodesEveryCharacterAsTheCLibrarysWindows31JOrRefusesALoo
     }
   }
   EXPECT_LT(lookAlikes, 40);
+}
+
+// What the C library writes for a character that code page 932 lacks is the
+// code of a look-alike; that look-alike is the character's stand-in. Where
+// the C library writes an ASCII byte (¥ as 0x5C, the backslash), the stand-in
+// is the character's full-width form instead.
+TEST(CodePage932Test, EveryCharacterThatTheCLibraryWritesAsALookAlikesCodeHasThatStandIn) {
+  Iconv encoder("WINDOWS-31J", "UTF-8");
+  Iconv decoder("UTF-8", "WINDOWS-31J");
+  ASSERT_TRUE(encoder.usable() && decoder.usable());
+  int standIns = 0;
+  for (char32_t character = 0x80; character <= 0xFFFF; ++character) {
+    if ((character >= 0xD800 && character <= 0xDFFF) || codePage932Code(character)) {
+      continue;
+    }
+    const std::optional<std::string> written = encoder.convert(utf8Of(character));
+    if (!written) {
+      continue;
+    }
+    const std::optional<char32_t> standIn = codePage932LookAlike(character);
+    const std::string name = codePointName(character);
+    ASSERT_TRUE(standIn.has_value()) << name;
+    if (written->size() == 1) {
+      EXPECT_GE(*standIn, 0xFF01u) << name;
+    } else {
+      EXPECT_EQ(decoder.convert(*written), utf8Of(*standIn)) << name;
+    }
+    ++standIns;
+  }
+  EXPECT_EQ(standIns, 9);
 }
 #else
 TEST(CodePage932Test, DecodesEveryDoubleByteCodeAsWindows) {
