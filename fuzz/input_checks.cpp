@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "chara/character.hpp"
@@ -17,6 +18,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/document_format.hpp"
+#include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
@@ -184,12 +186,48 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
   }
 }
 
+template <class Record>
+DocumentFormat documentFormatOf() {
+  for (const DocumentFormat format : {DocumentFormat::stage, DocumentFormat::character, DocumentFormat::flow,
+                                      DocumentFormat::worldMap, DocumentFormat::stageEvent}) {
+    if (visitFormat(format, [](auto type) { return std::is_same_v<typename decltype(type)::type, Record>; })) {
+      return format;
+    }
+  }
+  return DocumentFormat::stage;
+}
+
+// git's text conversion shows any input without failing: a file that reads
+// exactly as its dump, one that does not with the reader's message.
+template <class Record>
+void checkGitText(const RecordFormat<Record>& format, ByteSpan input, const std::optional<Record>& record) {
+  const std::string fileName = format.fileName;
+  const DocumentFormat documentFormat = documentFormatOf<Record>();
+  std::string text;
+  try {
+    writeGitText(input, fileName, documentFormat, [&](std::string_view chunk) { text += chunk; });
+  } catch (const std::exception& error) {
+    report(fileName, std::string("stagedoc's text for git fails: ") + error.what());
+  }
+  if (record) {
+    std::string dump;
+    writeDump(input, fileName, documentFormat, [&](std::string_view chunk) { dump += chunk; });
+    if (text != dump) {
+      report(fileName, "stagedoc's text for git differs from the dump of a file that reads");
+    }
+  } else if (const std::optional<std::string> refusal = refusalOf([&] { readRecordFile<Record>(input, fileName); });
+             !refusal || text.find("\n" + *refusal + "\n") == std::string::npos) {
+    report(fileName, "stagedoc's text for git does not show the reader's refusal");
+  }
+}
+
 // Whatever the input, a record that reads writes bytes that read back as the
 // same record, all of them and nothing more, and write again identically.
 template <class Record>
 void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   const std::optional<Record> record = readRecord(format, input);
   checkStreamedDump(format, input, record);
+  checkGitText(format, input, record);
   if (!record) {
     return;
   }

@@ -12,6 +12,7 @@
 #include "host/tool_error.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/stagedoc_commands.hpp"
+#include "inspect/standard_output.hpp"
 
 #ifdef _WIN32
 #include "host/windows_api.hpp"
@@ -41,6 +42,10 @@ constexpr std::string_view helpText =
     "      同じ形式の 2 つのファイルの違いを、JSON のパスと 2 つの値で 1 行ずつ示します。\n"
     "      同じなら終了ステータス 0、違えば 1 です。\n"
     "      例: stagedoc diff 前.cha 後.cha\n"
+    "  textconv [--format 形式] ファイル\n"
+    "      git の diff のためのテキスト変換: dump と同じ JSON を標準出力に書きます。読めないファイルでも\n"
+    "      読めたところまでの JSON、誤りの説明、残りのバイトの 16 進数を書き、終了ステータス 0 で終わります。\n"
+    "      例: git config diff.stagedoc.textconv \"stagedoc textconv\"\n"
     "  texts [--format 形式] ファイル\n"
     "      ファイルのテキストをすべて、JSON のパスとともに 1 行ずつ示します。\n"
     "      例: stagedoc texts デフォルト.cha\n"
@@ -122,14 +127,16 @@ void requireFiles(const CommandLine& line, std::size_t count, const char* what) 
 
 int run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
-    usageError("コマンド (dump、build、diff、texts) がありません");
+    usageError("コマンド (dump、build、diff、texts、textconv) がありません");
   }
   if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
     writeConsole(ConsoleStream::standardOutput, helpText);
+    flushStandardOutput();
     return 0;
   }
   if (arguments[0] == "--version") {
     writeConsole(ConsoleStream::standardOutput, "stagedoc " + std::string(projectVersion) + "\n");
+    flushStandardOutput();
     return 0;
   }
   const CommandLine line = parsedCommandLine(arguments);
@@ -142,11 +149,14 @@ int run(const std::vector<std::string>& arguments) {
   } else if (line.command == "diff") {
     requireFiles(line, 2, "ファイルを 2 つ");
     return diffDocuments(line.files[0], line.files[1], line.format) ? 1 : 0;
+  } else if (line.command == "textconv") {
+    requireFiles(line, 1, "ファイルを 1 つ");
+    convertForGit(line.files[0], line.format);
   } else if (line.command == "texts") {
     requireFiles(line, 1, "ファイルを 1 つ");
     listTexts(line.files[0], line.format);
   } else {
-    usageError("コマンド \"" + line.command + "\" はありません。コマンドは dump、build、diff、texts です");
+    usageError("コマンド \"" + line.command + "\" はありません。コマンドは dump、build、diff、texts、textconv です");
   }
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "host/host_file.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/canonical_form.hpp"
+#include "inspect/document_diff.hpp"
+#include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_texts.hpp"
@@ -26,45 +28,105 @@
 namespace stagegen {
 namespace {
 
-DocumentFormat resolvedFormat(const std::filesystem::path& path, std::optional<DocumentFormat> format) {
+// A file of the command line: its name as the user gave it, for messages, and
+// the path of the host.
+struct CommandFile {
+  explicit CommandFile(std::string given) : name(std::move(given)), path(hostPath(name)) {}
+
+  std::string name;
+  std::filesystem::path path;
+};
+
+// The host names a file in its messages by its last component, as the
+// generators, which work in one folder, want; stagedoc names it as given.
+template <class Act>
+decltype(auto) namedAsGiven(const CommandFile& file, Act&& act) {
+  try {
+    return act();
+  } catch (const InputError&) {
+    throw;
+  } catch (const ToolError& error) {
+    const std::string hostName = displayName(file.path) + ": ";
+    const std::string message = error.what();
+    if (message.rfind(hostName, 0) != 0 || hostName == file.name + ": ") {
+      throw;
+    }
+    throw ToolError(error.status(), file.name + ": " + message.substr(hostName.size()));
+  }
+}
+
+// Whether `output` names the file `input`: the same name, or another name of
+// the same file (a link, another spelling of the folder).
+bool sameFile(const std::filesystem::path& input, const std::filesystem::path& output) {
+  std::error_code error;
+  if (std::filesystem::equivalent(input, output, error)) {
+    return true;
+  }
+  const std::filesystem::path inputPlace = std::filesystem::absolute(input, error).lexically_normal();
+  return !error && inputPlace == std::filesystem::absolute(output, error).lexically_normal() && !error;
+}
+
+// A result written over its own input would lose the input before it is read
+// whole; the command line is refused before anything is written.
+void refuseOutputOverInput(const CommandFile& input, const CommandFile& output) {
+  if (sameFile(input.path, output.path)) {
+    throw ToolError(ExitStatus::usage, output.name + ": 出力が入力のファイルと同じです。別の名前を指定してください。");
+  }
+}
+
+std::optional<DocumentFormat> formatByName(const CommandFile& file) {
+  return formatOfFileName(displayName(file.path.filename()));
+}
+
+DocumentFormat resolvedFormat(const CommandFile& file, std::optional<DocumentFormat> format) {
   if (format) {
     return *format;
   }
-  if (const std::optional<DocumentFormat> named = formatOfFileName(displayName(path))) {
+  if (const std::optional<DocumentFormat> named = formatByName(file)) {
     return *named;
   }
-  throw ToolError(ExitStatus::usage, displayName(path) + ": 名前から形式がわかりません。--format " + formatNames() +
-                                         " で指定してください。");
+  throw ToolError(ExitStatus::usage,
+                  file.name + ": 名前から形式がわかりません。--format " + formatNames() + " で指定してください。");
+}
+
+// A result whose name says another format than its JSON's would be taken for
+// that format by every later command; unless --format names the JSON's format,
+// the name is taken to be a slip.
+void refuseOtherFormatByName(const CommandFile& output, DocumentFormat documentFormat,
+                             std::optional<DocumentFormat> format) {
+  const std::optional<DocumentFormat> named = formatByName(output);
+  if (format || !named || *named == documentFormat) {
+    return;
+  }
+  throw ToolError(ExitStatus::usage, output.name + ": 名前は " + std::string(formatName(*named)) +
+                                         " の形式ですが、JSON は " + std::string(formatName(documentFormat)) +
+                                         " です。この名前で書くときは --format " +
+                                         std::string(formatName(documentFormat)) + " を指定してください。");
 }
 
 TextSink textSinkOf(const ByteSink& sink) {
   return [sink](std::string_view text) { sink(ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size())); };
 }
 
-// Reads the file's record and passes it to `use` as the format's type; the
-// file's bytes are released first.
-template <class Use>
-void withRecordOf(const std::filesystem::path& path, DocumentFormat format, Use&& use) {
-  visitFormat(format, [&](auto type) {
-    using Record = typename decltype(type)::type;
-    const Record record = readRecordFile<Record>(readInputFile(path), displayName(path));
-    use(record);
-  });
+InputFileBytes mappedInput(const CommandFile& file) {
+  return namedAsGiven(file, [&] { return mapInputFile(file.path); });
 }
 
-// Calls use(std::type_identity<Record>{}, bytes, name) with the format's
-// record type and the file's bytes, held once, for a StreamingDump, once the
-// whole file is known to hold a Record: a dump of a malformed file fails
-// before anything of it is shown or written, as it does when the record is
-// read whole first.
+void replaceOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents) {
+  namedAsGiven(file, [&] { replaceFileAtomically(file.path, writeContents); });
+}
+
+// Calls use(std::type_identity<Record>{}, bytes) with the format's record type
+// and the file's bytes, held once, for a StreamingDump, once the whole file is
+// known to hold a Record: a dump of a malformed file fails before anything of
+// it is shown or written, as it does when the record is read whole first.
 template <class Use>
-void withStreamedRecordOf(const std::filesystem::path& path, DocumentFormat format, Use&& use) {
-  const InputFileBytes file = mapInputFile(path);
-  const std::string name = displayName(path);
+void withCheckedRecordFile(const CommandFile& file, DocumentFormat format, Use&& use) {
+  const InputFileBytes input = mappedInput(file);
   visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;
-    checkRecordFile<Record>(file.bytes(), name);
-    use(type, file.bytes(), name);
+    checkRecordFile<Record>(input.bytes(), file.name);
+    use(type, input.bytes());
   });
 }
 
@@ -92,110 +154,122 @@ std::pair<int, int> lineAndColumn(const std::filesystem::path& path, std::size_t
 }
 
 // The JSON file, parsed as it is read.
-JsonDocument parsedJson(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file || !std::filesystem::is_regular_file(path)) {
-    readInputFile(path);  // throws the tools' message for a missing or unreadable file
+JsonDocument parsedJson(const CommandFile& json) {
+  std::ifstream file(json.path, std::ios::binary);
+  if (!file || !std::filesystem::is_regular_file(json.path)) {
+    // the tools' message for a missing or unreadable file
+    namedAsGiven(json, [&] { readInputFile(json.path); });
   }
   try {
     return parseJsonText(file);
   } catch (const nlohmann::json::parse_error& error) {
     // error.byte counts from 1 up to the byte where reading stopped.
-    const auto [line, column] = lineAndColumn(path, error.byte == 0 ? 0 : error.byte - 1);
-    throw InputError::atLine(displayName(path), line, column,
+    const auto [line, column] = lineAndColumn(json.path, error.byte == 0 ? 0 : error.byte - 1);
+    throw InputError::atLine(json.name, line, column,
                              "JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)");
   }
 }
 
-// The dump of a file as a parsed document, for comparing.
-JsonDocument documentOf(const std::filesystem::path& path, DocumentFormat format) {
-  std::string text;
-  withRecordOf(path, format, [&](const auto& record) { text = jsonTextOf(formatName(format), record); });
-  return JsonDocument::parse(text);
+// A record file read whole: its bytes, its record's document and where the
+// record ends.
+struct ReadFile {
+  InputFileBytes input;
+  JsonDocument document;
+  std::size_t recordEnd = 0;
+};
+
+ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
+  ReadFile read{mappedInput(file), {}, 0};
+  visitFormat(format, [&](auto type) {
+    using Record = typename decltype(type)::type;
+    ByteReader cursor(read.input.bytes(), file.name);
+    Record record;
+    readRecord(cursor, record);
+    read.recordEnd = cursor.offset();
+    read.document = JsonDocument::parse(jsonTextOf(formatName(format), record));
+  });
+  return read;
 }
 
-std::string shownValue(const JsonDocument* value) {
-  return value ? value->dump(-1, ' ', false, nlohmann::json::error_handler_t::strict) : std::string("(なし)");
+// The first place where a file is not in canonical form.
+std::optional<NonCanonicalPlace> nonCanonicalPlaceOf(const ReadFile& file, const std::string& name,
+                                                     DocumentFormat format) {
+  return writeDump(file.input.bytes(), name, format, [](std::string_view) {});
 }
 
-void differenceLine(const JsonPath& path, const JsonDocument* first, const JsonDocument* second) {
-  writeStandardOutput(path.text() + ": " + shownValue(first) + " → " + shownValue(second) + "\n");
-}
+ByteSpan bytesBehindRecord(const ReadFile& file) { return file.input.bytes().subspan(file.recordEnd); }
 
-// Prints the differences below `path`; whether there are any.
-bool compareValues(const JsonDocument& first, const JsonDocument& second, JsonPath& path) {
-  bool differ = false;
-  if (first.is_object() && second.is_object()) {
-    for (const auto& [key, value] : first.items()) {
-      const JsonPath::Step step(path, key);
-      const auto other = second.find(key);
-      if (other == second.end()) {
-        differenceLine(path, &value, nullptr);
-        differ = true;
-      } else {
-        differ = compareValues(value, *other, path) || differ;
-      }
-    }
-    for (const auto& [key, value] : second.items()) {
-      if (!first.contains(key)) {
-        const JsonPath::Step step(path, key);
-        differenceLine(path, nullptr, &value);
-        differ = true;
-      }
-    }
-    return differ;
+// What the documents cannot show: bytes behind the records, and, when the
+// documents are the same, where the files' bytes first differ. Whether there
+// is such a difference.
+bool writeByteDifference(const ReadFile& first, const ReadFile& second, const CommandFile& firstFile,
+                         const CommandFile& secondFile, DocumentFormat format, bool documentsDiffer) {
+  const ByteSpan firstBytes = first.input.bytes();
+  const ByteSpan secondBytes = second.input.bytes();
+  if (std::ranges::equal(firstBytes, secondBytes)) {
+    return false;
   }
-  if (first.is_array() && second.is_array()) {
-    for (std::size_t index = 0; index < std::max(first.size(), second.size()); ++index) {
-      const JsonPath::Step step(path, index);
-      if (index >= first.size()) {
-        differenceLine(path, nullptr, &second[index]);
-        differ = true;
-      } else if (index >= second.size()) {
-        differenceLine(path, &first[index], nullptr);
-        differ = true;
-      } else {
-        differ = compareValues(first[index], second[index], path) || differ;
-      }
-    }
-    return differ;
+  const ByteSpan firstBehind = bytesBehindRecord(first);
+  const ByteSpan secondBehind = bytesBehindRecord(second);
+  const bool behindDiffer = !std::ranges::equal(firstBehind, secondBehind);
+  if (documentsDiffer && !behindDiffer) {
+    return false;
   }
-  if (first != second) {
-    differenceLine(path, &first, &second);
+  const std::size_t offset =
+      static_cast<std::size_t>(std::ranges::mismatch(firstBytes, secondBytes).in1 - firstBytes.begin());
+  // The same documents read the same record from the same first bytes, so
+  // their records end at the same offset.
+  if (documentsDiffer || offset >= first.recordEnd) {
+    writeStandardOutput("記録の後ろのバイトが違います (" + firstFile.name + " は " + std::to_string(firstBehind.size()) +
+                        " バイト、" + secondFile.name + " は " + std::to_string(secondBehind.size()) +
+                        " バイト)\n");
     return true;
   }
-  return false;
+  // The same documents write the same bytes, so at least one file leaves its
+  // canonical form at the offset or before; a place there names the field.
+  std::string where = bytePlace(offset);
+  for (const auto& [file, name] : {std::pair(&first, firstFile.name), std::pair(&second, secondFile.name)}) {
+    const std::optional<NonCanonicalPlace> place = nonCanonicalPlaceOf(*file, name, format);
+    if (place && place->offset == offset) {
+      where = (place->path.empty() ? std::string("(記録の後ろ)") : place->path) + ": " + where;
+      break;
+    }
+  }
+  writeStandardOutput(where + "からバイトが違います (JSON では同じに見える違いです)\n");
+  return true;
 }
 
 }  // namespace
 
 void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
                   const std::optional<std::string>& output) {
-  const std::filesystem::path path = hostPath(input);
-  const DocumentFormat resolved = resolvedFormat(path, format);
-  withStreamedRecordOf(path, resolved, [&](auto type, ByteSpan bytes, const std::string& name) {
-    using Record = typename decltype(type)::type;
+  const CommandFile file(input);
+  std::optional<CommandFile> outputFile;
+  if (output) {
+    refuseOutputOverInput(file, outputFile.emplace(*output));
+  }
+  const DocumentFormat resolved = resolvedFormat(file, format);
+  withCheckedRecordFile(file, resolved, [&](auto /*type*/, ByteSpan bytes) {
     std::optional<NonCanonicalPlace> place;
-    const auto writeDump = [&](const TextSink& sink) {
-      JsonPrinter printer(sink);
-      place = streamDocument<Record>(bytes, name, formatName(resolved), printer);
-    };
-    if (output) {
-      replaceFileAtomically(hostPath(*output), [&](const ByteSink& write) { writeDump(textSinkOf(write)); });
+    if (outputFile) {
+      replaceOutput(*outputFile,
+                    [&](const ByteSink& write) { place = writeDump(bytes, file.name, resolved, textSinkOf(write)); });
     } else {
-      writeDump(writeStandardOutput);
+      place = writeDump(bytes, file.name, resolved, writeStandardOutput);
       flushStandardOutput();
     }
     if (place) {
-      reportNonCanonical(name, *place);
+      reportNonCanonical(file.name, *place);
     }
   });
 }
 
 void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format) {
-  const std::filesystem::path jsonPath = hostPath(json);
-  const std::string name = displayName(jsonPath);
-  JsonDocument document = parsedJson(jsonPath);
+  const CommandFile jsonFile(json);
+  const CommandFile outputFile(output);
+  refuseOutputOverInput(jsonFile, outputFile);
+  const std::string& name = jsonFile.name;
+  JsonDocument document = parsedJson(jsonFile);
   const auto named = document.is_object() ? document.find("format") : document.end();
   if (named == document.end() || !named->is_string()) {
     throw InputError::inFile(name, "/format: 形式 (" + formatNames() + ") の名前がありません");
@@ -208,41 +282,50 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
     throw InputError::inFile(name, "/format: 形式が " + std::string(formatName(*format)) + " ではなく " +
                                        std::string(formatName(*documentFormat)) + " です");
   }
+  refuseOtherFormatByName(outputFile, *documentFormat, format);
   visitFormat(*documentFormat, [&](auto type) {
     using Record = typename decltype(type)::type;
     Record record;
     JsonReader(document, name).readDocument(record);
     document = JsonDocument();
-    replaceFileAtomically(hostPath(output), [&](const ByteSink& write) { streamRecordFile(record, write); });
+    replaceOutput(outputFile, [&](const ByteSink& write) { streamRecordFile(record, write); });
   });
 }
 
 bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format) {
-  const std::filesystem::path firstPath = hostPath(first);
-  const std::filesystem::path secondPath = hostPath(second);
-  const DocumentFormat firstFormat = resolvedFormat(firstPath, format);
-  const DocumentFormat secondFormat = resolvedFormat(secondPath, format);
+  const CommandFile firstFile(first);
+  const CommandFile secondFile(second);
+  const DocumentFormat firstFormat = resolvedFormat(firstFile, format);
+  const DocumentFormat secondFormat = resolvedFormat(secondFile, format);
   if (firstFormat != secondFormat) {
-    throw ToolError(ExitStatus::usage, displayName(firstPath) + " (" + std::string(formatName(firstFormat)) + ") と " +
-                                           displayName(secondPath) + " (" + std::string(formatName(secondFormat)) +
+    throw ToolError(ExitStatus::usage, firstFile.name + " (" + std::string(formatName(firstFormat)) + ") と " +
+                                           secondFile.name + " (" + std::string(formatName(secondFormat)) +
                                            ") は形式が違うので比べられません。");
   }
-  const JsonDocument firstDocument = documentOf(firstPath, firstFormat);
-  const JsonDocument secondDocument = documentOf(secondPath, secondFormat);
-  JsonPath path;
-  const bool differ = compareValues(firstDocument, secondDocument, path);
+  const ReadFile firstRead = readForComparing(firstFile, firstFormat);
+  const ReadFile secondRead = readForComparing(secondFile, secondFormat);
+  const bool documentsDiffer = writeDifferences(firstRead.document, secondRead.document, writeStandardOutput);
+  const bool bytesDiffer =
+      writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
   flushStandardOutput();
-  return differ;
+  return documentsDiffer || bytesDiffer;
 }
 
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
-  const std::filesystem::path path = hostPath(input);
-  const DocumentFormat resolved = resolvedFormat(path, format);
-  withStreamedRecordOf(path, resolved, [&](auto type, ByteSpan bytes, const std::string& name) {
+  const CommandFile file(input);
+  const DocumentFormat resolved = resolvedFormat(file, format);
+  withCheckedRecordFile(file, resolved, [&](auto type, ByteSpan bytes) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    StreamingDump<TextLines>(bytes, name, lines, false).template writeDocument<Record>(formatName(resolved));
+    StreamingDump<TextLines>(bytes, file.name, lines, false).template writeDocument<Record>(formatName(resolved));
   });
+  flushStandardOutput();
+}
+
+void convertForGit(const std::string& input, std::optional<DocumentFormat> format) {
+  const CommandFile file(input);
+  const InputFileBytes bytes = mappedInput(file);
+  writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), writeStandardOutput);
   flushStandardOutput();
 }
 

@@ -24,8 +24,15 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
 void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format);
 
 // Prints one line per difference between two files of one format, with the
-// JSON path and the two values; whether they differ.
+// JSON path and the two values, and where the bytes differ when the JSON
+// does not show it; whether the files differ.
 bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format);
+
+// Prints the text that a diff of git shows for the file (see writeGitText):
+// its dump, or for a file that cannot be read, the dump as far as the damage,
+// the message and the rest in hex. Fails only when the file cannot be opened
+// or standard output cannot be written.
+void convertForGit(const std::string& input, std::optional<DocumentFormat> format);
 
 // Prints every text of the file with its JSON path, one per line.
 void listTexts(const std::string& input, std::optional<DocumentFormat> format);

@@ -58,7 +58,7 @@ void writeStandardOutput(std::string_view bytes) {
 }
 
 void flushStandardOutput() {
-  if (std::fflush(stdout) != 0) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     failToWrite();
   }
 }

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "chara/character.hpp"
 #include "codec/little_endian.hpp"
@@ -40,6 +46,19 @@ TEST(StagedocProgramTest, TellsItsVersionAndHowToUseIt) {
   }
 }
 
+#ifndef _WIN32
+// The help and the version are the commands' results: a stream that takes
+// neither is a failure to write, not a success.
+TEST(StagedocProgramTest, HelpAndVersionIntoAFullStreamEndWithCannotWrite) {
+  for (const char* argument : {"--help", "--version"}) {
+    const std::string line = "'" + std::string(STAGEDOC) + "' " + argument + " > /dev/full 2> /dev/null";
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << argument;
+    EXPECT_EQ(WEXITSTATUS(status), 73) << argument;
+  }
+}
+#endif
+
 struct UsageCase {
   std::vector<std::string> arguments;
   std::string message;
@@ -48,10 +67,13 @@ struct UsageCase {
 TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   const TemporaryFolder folder;
   folder.write("a.bin", characterBytes("A"));
+  folder.write("a.cha", characterBytes("A"));
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
+  const std::vector<std::string> files = folder.entries();
   const std::string help = " (stagedoc --help で使い方を示します)";
   const std::vector<UsageCase> cases = {
-      {{}, "stagedoc: コマンド (dump、build、diff、texts) がありません" + help},
-      {{"show", "a.cha"}, "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts です" + help},
+      {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv) がありません" + help},
+      {{"show", "a.cha"}, "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv です" + help},
       {{"dump"}, "stagedoc: dump には ファイルを 1 つ を指定します" + help},
       {{"dump", "--format", "map", "a.bin"},
        "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
@@ -59,6 +81,13 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
       {{"dump", "a.bin"},
        "a.bin: 名前から形式がわかりません。--format stage|character|flow|worldmap|stageevent で指定してください。"},
       {{"diff", "a.cha", "b.flw"}, "a.cha (character) と b.flw (flow) は形式が違うので比べられません。"},
+      {{"dump", "a.cha", "-o", "a.cha"}, "a.cha: 出力が入力のファイルと同じです。別の名前を指定してください。"},
+      {{"dump", "--format", "character", "a.bin", "-o", "./a.bin"},
+       "./a.bin: 出力が入力のファイルと同じです。別の名前を指定してください。"},
+      {{"build", "a.json", "a.json"}, "a.json: 出力が入力のファイルと同じです。別の名前を指定してください。"},
+      {{"build", "a.json", "a.flw"},
+       "a.flw: 名前は flow の形式ですが、JSON は character です。この名前で書くときは --format character "
+       "を指定してください。"},
   };
   for (const UsageCase& testCase : cases) {
     const auto result = runStagedoc(testCase.arguments, folder.path());
@@ -66,6 +95,30 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
     EXPECT_EQ(result.standardError, redirectedOutputOf(testCase.message + "\n"));
     EXPECT_EQ(result.standardOutput, "");
   }
+  EXPECT_EQ(folder.read("a.cha"), characterBytes("A"));
+  EXPECT_EQ(folder.entries(), files);
+  // With --format the name is what the user wants.
+  EXPECT_EQ(runStagedoc({"build", "--format", "character", "a.json", "a.flw"}, folder.path()).exitStatus, 0);
+  EXPECT_EQ(folder.read("a.flw"), characterBytes("A"));
+}
+
+TEST(StagedocProgramTest, MessagesNameTheFilesAsGiven) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directories(folder.pathOf("g/101"));
+  ByteBuffer truncated = characterBytes("A");
+  truncated.resize(truncated.size() - 3);
+  folder.write("g/101/デフォルト.cha", truncated);
+  const auto malformed = runStagedoc({"dump", "g/101/デフォルト.cha"}, folder.path());
+  EXPECT_EQ(malformed.exitStatus, 65);
+  EXPECT_EQ(malformed.standardError.rfind(redirectedOutputOf("g/101/デフォルト.cha: "), 0), 0u)
+      << malformed.standardError;
+  const auto missing = runStagedoc({"dump", "g/102/ない.flw"}, folder.path());
+  EXPECT_EQ(missing.exitStatus, 66);
+  EXPECT_EQ(missing.standardError, redirectedOutputOf("g/102/ない.flw: 入力ファイルが見つかりません。\n"));
+  folder.write("g/bad.json", fixtures::bytesOf("{\"format\": \"flow\"}"));
+  const auto refused = runStagedoc({"build", "g/bad.json", "g/out.flw"}, folder.path());
+  EXPECT_EQ(refused.exitStatus, 65);
+  EXPECT_EQ(refused.standardError, redirectedOutputOf("g/bad.json: /: キー \"wordA\" がありません\n"));
 }
 
 TEST(StagedocProgramTest, DumpsToStandardOutputOrAFileAndBuildsTheSameBytesBack) {
@@ -199,7 +252,128 @@ TEST(StagedocProgramTest, DiffPrintsEachDifferenceAndExitsLikeDiff) {
   folder.write("c.cha", writeRecordFile(longer));
   const auto grown = runStagedoc({"diff", "a.cha", "c.cha"}, folder.path());
   EXPECT_EQ(grown.exitStatus, 1);
-  EXPECT_EQ(grown.standardOutput.rfind("/flows/1: (なし) → {\"wordA\":5,", 0), 0u) << grown.standardOutput;
+  EXPECT_EQ(grown.standardOutput.rfind("+ /flows/1: {\"wordA\":5,", 0), 0u) << grown.standardOutput;
+}
+
+// Files whose bytes differ never compare as the same, also where their JSON is.
+TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
+  const TemporaryFolder folder;
+  const ByteBuffer original = characterBytes("A");
+  ByteBuffer appended = original;
+  appended.insert(appended.end(), {1, 2, 3});
+  ByteBuffer otherAppended = original;
+  otherAppended.insert(otherAppended.end(), {1, 2, 4});
+  ByteBuffer renamedAppended = characterBytes("B");
+  renamedAppended.insert(renamedAppended.end(), {1, 2, 3});
+  ByteBuffer negativeCount = writeRecordFile(WorldMap{});
+  storeInt32(negativeCount.data() + 44 + 4 + 4, -3);  // the record list's count, shown as []
+  ByteBuffer otherNegativeCount = negativeCount;
+  storeInt32(otherNegativeCount.data() + 44 + 4 + 4, -4);
+  folder.write("a.cha", original);
+  folder.write("b.cha", appended);
+  folder.write("c.cha", otherAppended);
+  folder.write("d.cha", renamedAppended);
+  folder.write("map.dat", writeRecordFile(WorldMap{}));
+  folder.write("map-3.dat", negativeCount);
+  folder.write("map-4.dat", otherNegativeCount);
+  struct DiffCase {
+    std::string first;
+    std::string second;
+    std::string output;
+  };
+  const std::vector<DiffCase> cases = {
+      {"a.cha", "b.cha", "記録の後ろのバイトが違います (a.cha は 0 バイト、b.cha は 3 バイト)\n"},
+      {"b.cha", "c.cha", "記録の後ろのバイトが違います (b.cha は 3 バイト、c.cha は 3 バイト)\n"},
+      {"a.cha", "d.cha", "/name: \"A\" → \"B\"\n記録の後ろのバイトが違います (a.cha は 0 バイト、d.cha は 3 バイト)\n"},
+      {"b.cha", "d.cha", "/name: \"A\" → \"B\"\n"},
+      {"map.dat", "map-3.dat", "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+      {"map-3.dat", "map-4.dat",
+       "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+  };
+  for (const DiffCase& testCase : cases) {
+    const auto result = runStagedoc({"diff", testCase.first, testCase.second}, folder.path());
+    EXPECT_EQ(result.exitStatus, 1) << testCase.first << " " << testCase.second;
+    EXPECT_EQ(result.standardOutput, testCase.output) << testCase.first << " " << testCase.second;
+    EXPECT_EQ(result.standardError, "");
+  }
+  EXPECT_EQ(runStagedoc({"diff", "b.cha", "b.cha"}, folder.path()).exitStatus, 0);
+}
+
+Character characterWithFlowWords(const std::vector<std::int32_t>& words) {
+  Character character;
+  for (const std::int32_t word : words) {
+    character.flows.emplace_back().wordA = word;
+  }
+  return character;
+}
+
+// An inserted or removed element is one change, not a change of every
+// element behind it; a text of several lines changes line by line.
+TEST(StagedocProgramTest, DiffAlignsListsAndLines) {
+  const TemporaryFolder folder;
+  const std::string flow = "{\"wordA\":3,\"bytesA\":\"00000000000000000000\",\"wordB\":0,\"text\":{\"count\":0},"
+                           "\"conditions\":[],\"auxRecords\":[],\"commands\":[]}";
+  folder.write("five.cha", writeRecordFile(characterWithFlowWords({1, 2, 3, 4, 5})));
+  folder.write("four.cha", writeRecordFile(characterWithFlowWords({1, 2, 4, 5})));
+  folder.write("changed.cha", writeRecordFile(characterWithFlowWords({1, 2, 9, 4, 5})));
+  Character texts = characterWithFlowWords({1});
+  texts.flows[0].text = {9, "a\r\nb\r\nc\r\n"};
+  folder.write("lines.cha", writeRecordFile(texts));
+  texts.flows[0].text = {12, "a\r\nB\r\nc\r\nd\r\n"};
+  folder.write("other-lines.cha", writeRecordFile(texts));
+  struct DiffCase {
+    std::string first;
+    std::string second;
+    std::string output;
+  };
+  const std::vector<DiffCase> cases = {
+      {"five.cha", "four.cha", "- /flows/2: " + flow + "\n"},
+      {"four.cha", "five.cha", "+ /flows/2: " + flow + "\n"},
+      {"five.cha", "changed.cha", "/flows/2/wordA: 3 → 9\n"},
+      {"lines.cha", "other-lines.cha",
+       "/flows/0/text: 2 行目: \"b\\r\\n\" → \"B\\r\\n\"\n+ /flows/0/text: 4 行目: \"d\\r\\n\"\n"},
+  };
+  for (const DiffCase& testCase : cases) {
+    const auto result = runStagedoc({"diff", testCase.first, testCase.second}, folder.path());
+    EXPECT_EQ(result.exitStatus, 1) << testCase.first << " " << testCase.second;
+    EXPECT_EQ(result.standardOutput, testCase.output) << testCase.first << " " << testCase.second;
+  }
+}
+
+// git's text conversion: a readable file as dump shows it; a damaged one as
+// far as it reads, then the message and the rest in hex, ending with 0.
+TEST(StagedocProgramTest, TextconvShowsEveryFileAndEndsWithZero) {
+  const TemporaryFolder folder;
+  const ByteBuffer bytes = writeRecordFile(characterWithFlowWords({1, 2}));
+  folder.write("a.cha", bytes);
+  const auto dumped = runStagedoc({"dump", "a.cha"}, folder.path());
+  const auto converted = runStagedoc({"textconv", "a.cha"}, folder.path());
+  EXPECT_EQ(converted.exitStatus, 0);
+  EXPECT_EQ(converted.standardOutput, dumped.standardOutput);
+
+  ByteBuffer damaged = bytes;
+  damaged.resize(damaged.size() - 2);
+  folder.write("damaged.cha", damaged);
+  const auto refused = runStagedoc({"dump", "damaged.cha"}, folder.path());
+  EXPECT_EQ(refused.exitStatus, 65);
+  const auto shown = runStagedoc({"textconv", "damaged.cha"}, folder.path());
+  EXPECT_EQ(shown.exitStatus, 0);
+  const std::string message = refused.standardError.substr(0, refused.standardError.size() - 1);
+  // The list of two flows no longer fits: the document stops before it.
+  const std::size_t offset = bytes.size() - 2 * 34;  // behind the count
+  const std::string before = dumped.standardOutput.substr(0, dumped.standardOutput.find(",\n  \"flows\": ["));
+  EXPECT_EQ(shown.standardOutput.rfind(before + "\n" + message + "\n(先頭から " + std::to_string(offset) +
+                                           " バイトの位置からの 66 バイト、16 進数)\n",
+                                       0),
+            0u)
+      << shown.standardOutput;
+  EXPECT_EQ(message.rfind("damaged.cha: 先頭から " + std::to_string(offset) + " バイトの位置: "), 0u) << message;
+
+  folder.write("a.bin", fixtures::bytesOf("AB"));
+  const auto unknown = runStagedoc({"textconv", "a.bin"}, folder.path());
+  EXPECT_EQ(unknown.exitStatus, 0);
+  EXPECT_EQ(unknown.standardOutput, "a.bin: 名前から形式がわからないので、バイトを 16 進数で示します。\n"
+                                    "(先頭から 0 バイトの位置からの 2 バイト、16 進数)\n00000000: 41 42\n");
 }
 
 TEST(StagedocProgramTest, TextsListsEveryTextWithItsPath) {

@@ -1,0 +1,145 @@
+#include "inspect/document_diff.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/json_path.hpp"
+#include "inspect/sequence_alignment.hpp"
+
+namespace stagegen {
+namespace {
+
+std::string shownValue(const JsonDocument& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+// The lines of a text, each with its line end, so that a changed line end is
+// a changed line.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return lines;
+}
+
+bool isTextOfSeveralLines(const JsonDocument& value) {
+  if (!value.is_string()) {
+    return false;
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  const std::size_t end = text.find('\n');
+  return end != std::string::npos && end + 1 < text.size();
+}
+
+class DocumentDiff {
+ public:
+  explicit DocumentDiff(const TextSink& out) : out_(out) {}
+
+  // The differences below the current path; whether there are any.
+  bool compare(const JsonDocument& first, const JsonDocument& second) {
+    if (first.is_object() && second.is_object()) {
+      return compareObjects(first, second);
+    }
+    if (first.is_array() && second.is_array()) {
+      return compareLists(first, second);
+    }
+    if (first == second) {
+      return false;
+    }
+    if (isTextOfSeveralLines(first) && isTextOfSeveralLines(second)) {
+      compareLines(first.get_ref<const std::string&>(), second.get_ref<const std::string&>());
+    } else {
+      line(path_.text() + ": " + shownValue(first) + " → " + shownValue(second));
+    }
+    return true;
+  }
+
+ private:
+  bool compareObjects(const JsonDocument& first, const JsonDocument& second) {
+    bool differ = false;
+    for (const auto& [key, value] : first.items()) {
+      const JsonPath::Step step(path_, key);
+      const auto other = second.find(key);
+      if (other == second.end()) {
+        line(path_.text() + ": " + shownValue(value) + " → (なし)");
+        differ = true;
+      } else {
+        differ = compare(value, *other) || differ;
+      }
+    }
+    for (const auto& [key, value] : second.items()) {
+      if (!first.contains(key)) {
+        const JsonPath::Step step(path_, key);
+        line(path_.text() + ": (なし) → " + shownValue(value));
+        differ = true;
+      }
+    }
+    return differ;
+  }
+
+  // A run of removed and inserted elements between two kept ones pairs its
+  // elements in order as changed elements, compared field by field; what is
+  // left of the longer side is removed or inserted.
+  bool compareLists(const JsonDocument& first, const JsonDocument& second) {
+    const std::vector<AlignmentStep> steps = alignSequences(
+        first.size(), second.size(), [&](std::size_t i, std::size_t j) { return first[i] == second[j]; });
+    forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
+      for (std::size_t index = 0; index < removed.size() || index < inserted.size(); ++index) {
+        const bool paired = index < removed.size() && index < inserted.size();
+        const JsonPath::Step step(path_, index < removed.size() ? removed[index] : inserted[index]);
+        if (paired) {
+          compare(first[removed[index]], second[inserted[index]]);
+        } else if (index < removed.size()) {
+          line("- " + path_.text() + ": " + shownValue(first[removed[index]]));
+        } else {
+          line("+ " + path_.text() + ": " + shownValue(second[inserted[index]]));
+        }
+      }
+    });
+    return !steps.empty() && std::any_of(steps.begin(), steps.end(), [](const AlignmentStep& step) {
+      return step.kind != AlignmentStep::Kind::kept;
+    });
+  }
+
+  void compareLines(const std::string& first, const std::string& second) {
+    const std::vector<std::string_view> firstLines = linesOf(first);
+    const std::vector<std::string_view> secondLines = linesOf(second);
+    const std::vector<AlignmentStep> steps =
+        alignSequences(firstLines.size(), secondLines.size(),
+                       [&](std::size_t i, std::size_t j) { return firstLines[i] == secondLines[j]; });
+    const auto shown = [](std::string_view text, std::size_t index) {
+      return std::to_string(index + 1) + " 行目: " + shownValue(JsonDocument(std::string(text)));
+    };
+    forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
+      for (std::size_t index = 0; index < removed.size() || index < inserted.size(); ++index) {
+        if (index < removed.size() && index < inserted.size()) {
+          line(path_.text() + ": " + shown(firstLines[removed[index]], removed[index]) + " → " +
+               shownValue(JsonDocument(std::string(secondLines[inserted[index]]))));
+        } else if (index < removed.size()) {
+          line("- " + path_.text() + ": " + shown(firstLines[removed[index]], removed[index]));
+        } else {
+          line("+ " + path_.text() + ": " + shown(secondLines[inserted[index]], inserted[index]));
+        }
+      }
+    });
+  }
+
+  void line(const std::string& text) { out_(text + "\n"); }
+
+  const TextSink& out_;
+  JsonPath path_;
+};
+
+}  // namespace
+
+bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out) {
+  return DocumentDiff(out).compare(first, second);
+}
+
+}  // namespace stagegen

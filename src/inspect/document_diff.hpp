@@ -1,0 +1,16 @@
+#pragma once
+
+#include "inspect/json_output.hpp"
+#include "inspect/json_reader.hpp"
+
+namespace stagegen {
+
+// Writes the differences between two documents to `out`, one line each, with
+// the JSON path: a changed value as "path: old → new"; an element that only
+// one list holds as "- path: value" (removed) or "+ path: value" (inserted),
+// the lists aligned first as a text diff aligns lines, so that the elements
+// behind an inserted or removed one are not reported; a text of several
+// lines line by line ("path: line N: ..."). Whether there are differences.
+bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out);
+
+}  // namespace stagegen

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/bytes.hpp"
+#include "inspect/canonical_form.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/json_output.hpp"
+
+namespace stagegen {
+
+// The dump of the file's bytes, as JSON, to `out`, and the first place where
+// the file is not in canonical form. A malformed file is an InputError naming
+// `fileName`; `out` may then have received the document as far as the damage.
+std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
+                                           const TextSink& out);
+
+// The text that a diff of git shows for a record file (its text conversion):
+// for a file that reads, exactly its dump; for one that does not, the dump
+// as far as the damage, then the reader's message and the bytes from the
+// damage on in hex, so that one damaged file never stops git and a change to
+// it still shows. A file of no known format (`format` empty) is shown in hex
+// after a line that says so. Nothing of the file's content makes it fail.
+void writeGitText(ByteSpan bytes, const std::string& fileName, std::optional<DocumentFormat> format,
+                  const TextSink& out);
+
+}  // namespace stagegen
