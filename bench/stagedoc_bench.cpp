@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_stages.hpp"
 #include "peak_memory.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_output.hpp"
+#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
@@ -58,7 +60,7 @@ void StagedocBuild(benchmark::State& state) {
     startAsAFreshProcess(state);
     Stage stage;
     {
-      const JsonDocument document = parseJsonText(dump);
+      const JsonDocument document = parseJsonText(dump, "stage.json");
       JsonReader(document, "stage.json").readDocument(stage);
     }
     streamRecordFile(stage, [](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
@@ -105,6 +107,50 @@ void StagedocPeakMemory(benchmark::State& state) {
 #endif
 }
 
+// `stagedoc diff` of a bench stage and the same stage with a few characters
+// renamed (variant 0) or with one character inserted in the middle of the
+// palette (variant 1), as processes of their own, beside `stagedoc dump` of
+// the stage. Counters: seconds and peak memory in MiB of each.
+void StagedocDiff(benchmark::State& state) {
+#ifdef _WIN32
+  state.SkipWithError("measured through POSIX process resource usage only");
+#else
+  const auto mebibytes = static_cast<std::size_t>(state.range(0));
+  const bool inserted = state.range(1) == 1;
+  const BenchStage& base = benchStage(mebibytes);
+  Stage other = base.stage;
+  std::vector<Character>& characters = other.palette.characters.elements;
+  if (inserted) {
+    Character added = characters.front();
+    added.name = "inserted";
+    characters.insert(characters.begin() + static_cast<std::ptrdiff_t>(characters.size() / 2), added);
+    other.palette.characters.count += 1;
+  } else {
+    for (const std::size_t index : {std::size_t{3}, characters.size() / 2, characters.size() - 2}) {
+      characters[index].name += "X";
+    }
+  }
+  const std::filesystem::path otherFile =
+      benchFolder() / ("other-" + std::to_string(mebibytes) + "-" + std::to_string(state.range(1)) + ".stg4_1010");
+  writeNewFile(otherFile, writeRecordFile(other));
+  MeasuredRun diff;
+  MeasuredRun dump;
+  for (auto _ : state) {
+    diff = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM,
+                       {"diff", base.file.string(), otherFile.string()});
+    dump = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM, {"dump", base.file.string(), "-o", "dump.json"});
+    if (diff.peakMebibytes == 0 || !dump.succeeded) {
+      state.SkipWithError("stagedoc did not run");
+      return;
+    }
+  }
+  state.counters["diff_s"] = diff.seconds;
+  state.counters["diff_peak_MiB"] = diff.peakMebibytes;
+  state.counters["dump_s"] = dump.seconds;
+  state.counters["dump_peak_MiB"] = dump.peakMebibytes;
+#endif
+}
+
 void stageSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -112,6 +158,11 @@ void stageSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(StagedocDump)->Apply(stageSizes);
 BENCHMARK(StagedocBuild)->Apply(stageSizes);
 BENCHMARK(StagedocPeakMemory)->Apply(stageSizes)->Iterations(1);
+BENCHMARK(StagedocDiff)
+    ->ArgsProduct({{16, 128}, {0, 1}})
+    ->ArgNames({"MiB", "inserted"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace stagegen::bench

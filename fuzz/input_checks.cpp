@@ -20,6 +20,7 @@
 #include "inspect/document_format.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
+#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
@@ -80,6 +81,9 @@ void checkRefusal(const InputError& error, const std::string& fileName, std::siz
   if (message.find_first_of("\r\n") != std::string::npos) {
     report(fileName, "a refusal of more than one line: " + message);
   }
+  if (std::any_of(message.begin(), message.end(), [](char byte) { return byte >= 0 && byte < 0x20; })) {
+    report(fileName, "a refusal with a control character: " + message);
+  }
   if (!isUtf8(message)) {
     report(fileName, "a refusal that is not UTF-8 text");
   }
@@ -108,7 +112,7 @@ template <class Record>
 ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
   Record record;
   try {
-    JsonReader(parseJsonText(dump), fileName).readDocument(record);
+    JsonReader(parseJsonText(dump, fileName), fileName).readDocument(record);
   } catch (const std::exception& error) {
     report(fileName, std::string("the dump does not build: ") + error.what());
   }
@@ -451,12 +455,13 @@ const std::string jsonFileName = "stagedoc.json";
 // The record that build makes of a JSON text, written; nothing when the text
 // is refused. A refusal is one line that names the JSON file.
 std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
-  JsonDocument document;
-  try {
-    document = parseJsonText(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
-  } catch (const nlohmann::json::parse_error&) {
+  const std::optional<JsonDocument> parsed = readOrRefuse(jsonFileName, input.size(), [&] {
+    return parseJsonText(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), jsonFileName);
+  });
+  if (!parsed) {
     return std::nullopt;
   }
+  const JsonDocument& document = *parsed;
   const auto named = document.is_object() ? document.find("format") : document.end();
   const std::optional<DocumentFormat> format =
       named != document.end() && named->is_string() ? formatNamed(named->get_ref<const std::string&>()) : std::nullopt;

@@ -5,35 +5,11 @@
 
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932.hpp"
+#include "codepage/look_alikes.hpp"
 #include "inspect/hex_text.hpp"
+#include "inspect/message_text.hpp"
 
 namespace stagegen {
-namespace {
-
-bool isHexLine(const JsonDocument& value) {
-  return value.is_string() && isHexDigits(value.get_ref<const std::string&>());
-}
-
-// Lines that are not hex stay an array, so that a refusal names the line.
-bool joinHexLines(int /*depth*/, nlohmann::json::parse_event_t event, JsonDocument& parsed) {
-  if (event == nlohmann::json::parse_event_t::array_end && parsed.size() > 1 &&
-      std::all_of(parsed.begin(), parsed.end(), isHexLine)) {
-    std::string digits;
-    for (const JsonDocument& line : parsed) {
-      digits += line.get_ref<const std::string&>();
-    }
-    parsed = std::move(digits);
-  }
-  return true;
-}
-
-}  // namespace
-
-JsonDocument parseJsonText(std::string_view text) {
-  return JsonDocument::parse(text.begin(), text.end(), joinHexLines);
-}
-
-JsonDocument parseJsonText(std::istream& stream) { return JsonDocument::parse(stream, joinHexLines); }
 
 void JsonReader::fail(const std::string& problem) const {
   throw InputError::inFile(fileName_, path_.text() + ": " + problem);
@@ -56,7 +32,7 @@ void JsonReader::refuseUnknownKeys() {
   }
   for (const auto& [key, value] : level.object->items()) {
     if (std::find(level.taken.begin(), level.taken.end(), key) == level.taken.end()) {
-      const JsonPath::Step step(path_, key);
+      const JsonPath::Step step(path_, quotedInMessage(key));
       fail("不明なキーです");
     }
   }
@@ -131,11 +107,13 @@ ByteBuffer JsonReader::readHex(const JsonDocument& json) {
 
 std::string JsonReader::readTextBytes(const JsonDocument& json) {
   if (json.is_string()) {
-    std::optional<std::string> bytes = encodeCodePage932(json.get_ref<const std::string&>());
-    if (!bytes) {
-      fail("コードページ 932 (Shift_JIS) で表せない文字があります");
+    std::string bytes;
+    if (const std::optional<CodePage932Failure> failure =
+            appendCodePage932(json.get_ref<const std::string&>(), bytes)) {
+      fail("コードページ 932 (Shift_JIS) で表せない文字があります" +
+           (failure->character ? ": " + describeUnencodableCharacter(*failure->character) : std::string()));
     }
-    return std::move(*bytes);
+    return bytes;
   }
   if (!json.is_object()) {
     fail("文字列か {\"sjis\": \"<16 進数>\"} でなければなりません");

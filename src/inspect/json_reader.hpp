@@ -20,14 +20,6 @@ namespace stagegen {
 
 using JsonDocument = nlohmann::ordered_json;
 
-// Parses a JSON text for JsonReader; throws nlohmann::json::parse_error. The
-// hex lines of a block are joined into one string as they are parsed, which
-// keeps the parsed document of a large dump within a few times its text.
-JsonDocument parseJsonText(std::string_view text);
-// The same for a text read from `stream` as it is parsed, so that the text is
-// never held whole.
-JsonDocument parseJsonText(std::istream& stream);
-
 // Reads a record through its field list from the JSON form that JsonWriter
 // writes. Anything that the binary form could not hold exactly is refused
 // with an InputError that names the JSON file and the JSON path: a missing or

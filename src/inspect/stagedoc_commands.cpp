@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "inspect/document_diff.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
+#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
@@ -140,19 +140,6 @@ void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place)
                 "): 正規の形ではありません (build で書き戻すと、ここからのバイトが変わります)。\n");
 }
 
-// The line and column (from 1) of the byte at `offset` of the file.
-std::pair<int, int> lineAndColumn(const std::filesystem::path& path, std::size_t offset) {
-  std::ifstream file(path, std::ios::binary);
-  int line = 1;
-  int column = 1;
-  char byte = 0;
-  for (std::size_t index = 0; index < offset && file.get(byte); ++index) {
-    column = byte == '\n' ? 1 : column + 1;
-    line += byte == '\n' ? 1 : 0;
-  }
-  return {line, column};
-}
-
 // The JSON file, parsed as it is read.
 JsonDocument parsedJson(const CommandFile& json) {
   std::ifstream file(json.path, std::ios::binary);
@@ -160,14 +147,7 @@ JsonDocument parsedJson(const CommandFile& json) {
     // the tools' message for a missing or unreadable file
     namedAsGiven(json, [&] { readInputFile(json.path); });
   }
-  try {
-    return parseJsonText(file);
-  } catch (const nlohmann::json::parse_error& error) {
-    // error.byte counts from 1 up to the byte where reading stopped.
-    const auto [line, column] = lineAndColumn(json.path, error.byte == 0 ? 0 : error.byte - 1);
-    throw InputError::atLine(json.name, line, column,
-                             "JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)");
-  }
+  return parseJsonText(file, json.name);
 }
 
 // A record file read whole: its bytes, its record's document and where the

@@ -6,6 +6,7 @@
 #include "codec/record_file.hpp"
 #include "host/bytes.hpp"
 #include "inspect/json_output.hpp"
+#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 
@@ -28,7 +29,7 @@ Record recordOfDump(const JsonDocument& document) {
 
 template <class Record>
 ByteBuffer builtBytes(const std::string& dump) {
-  return writeRecordFile(recordOfDump<Record>(parseJsonText(dump)));
+  return writeRecordFile(recordOfDump<Record>(parseJsonText(dump, "a.json")));
 }
 
 }  // namespace stagegen::fixtures

@@ -64,9 +64,12 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
        "/shortsA: 4 個の要素の配列でなければなりませんが、5 個です"},
       {"a list that is not an array", set("/flows", JsonDocument::object()), "/flows: 配列でなければなりません"},
       {"a text outside code page 932", set("/name", "café"),
-       "/name: コードページ 932 (Shift_JIS) で表せない文字があります"},
+       "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「é」（U+00E9）"},
       {"a look-alike that would not dump back", set("/name", "¢"),
-       "/name: コードページ 932 (Shift_JIS) で表せない文字があります"},
+       "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「¢」（U+00A2、代わりに「￠」U+FFE0 が使えます）"},
+      {"an unknown key with a line break, one line", set("/x\ny", 1), "/x\\ny: 不明なキーです"},
+      {"a long unknown key, cut", [](JsonDocument& d) { d[std::string(60, 'k')] = 1; },
+       "/" + std::string(40, 'k') + "…: 不明なキーです"},
       {"a zero byte in a text", set("/name", std::string("a\0b", 3)),
        "/name: このテキストにはゼロのバイトを入れられません"},
       {"bad hex of a Shift_JIS text", set("/name", JsonDocument{{"sjis", "8"}}),
@@ -105,13 +108,13 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
 
 TEST(JsonReaderTest, ParsingJoinsHexLinesButKeepsABadLineWhereItIs) {
   const JsonDocument joined =
-      parseJsonText(R"({"a": ["0A0b", "", "CC"], "b": ["0A", "0X"], "c": ["0A"], "d": [1, 2]})");
+      parseJsonText(R"({"a": ["0A0b", "", "CC"], "b": ["0A", "0X"], "c": ["0A"], "d": [1, 2]})", "a.json");
   EXPECT_EQ(joined.dump(), R"({"a":"0A0bCC","b":["0A","0X"],"c":["0A"],"d":[1,2]})");
 
   JsonDocument document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
   document[Pointer("/bytesC/1")] = "0G";
   try {
-    recordOfDump<Character>(parseJsonText(document.dump()));
+    recordOfDump<Character>(parseJsonText(document.dump(), "a.json"));
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(std::string(error.what()), "test.json: /bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません");

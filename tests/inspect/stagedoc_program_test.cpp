@@ -220,6 +220,25 @@ TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
        "bad.json: /format: 形式は stage|character|flow|worldmap|stageevent のどれかでなければなりません"},
       {"{\"format\": \"character\"}", "bad.json: /format: 形式が flow ではなく character です"},
       {"{\"format\": \"flow\"}", "bad.json: /: キー \"wordA\" がありません"},
+      // What no field holds, and the slips an editor makes, said as such.
+      {"{\"format\": \"flow\", \"wordA\": 1e400}",
+       "bad.json:1:29: /wordA: 数 1e400 は大きすぎて、どのフィールドにも入りません (範囲外)"},
+      {"{\"format\": \"flow\", \"x\": [0, -" + std::string(400, '9') + "]}",
+       "bad.json:1:29: /x/1: 数 -" + std::string(39, '9') + "… は大きすぎて、どのフィールドにも入りません (範囲外)"},
+      {"{\"format\": \"flow\",\n \"wordA\": 1,\n \"wordA\": 2}",
+       "bad.json:3:2: /wordA: キー \"wordA\" がこのオブジェクトに 2 度あります (1 度目は 2:2)"},
+      {"{\"format\": \"flow\", \"wordA\": [1, 2,]}",
+       "bad.json:1:35: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)"},
+      {"{\"format\": \"flow\", // a flow\n}",
+       "bad.json:1:20: JSON として読めません: コメントがあります (JSON にはコメントを書けません)"},
+      {"{'format': 'flow'}",
+       "bad.json:1:2: JSON として読めません: 文字列が ' で囲まれています (JSON の文字列は \" で囲みます)"},
+      {std::string("\xff\xfe{\0\"\0", 6),
+       "bad.json:1:1: JSON として読めません: UTF-16 で保存されたファイルです (UTF-8 で保存してください)"},
+      {"{\"format\": \"flow\", \"text\": \"\x83\x76\x83\x8c\"}",
+       "bad.json:1:29: JSON として読めません: Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)"},
+      {"{\"format\": \"flow\", \"text\": \"プレイヤー\" x}",
+       "bad.json:1:36: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
   };
   for (const BuildErrorCase& testCase : cases) {
     folder.write("bad.json", fixtures::bytesOf(testCase.json));
@@ -358,16 +377,22 @@ TEST(StagedocProgramTest, TextconvShowsEveryFileAndEndsWithZero) {
   EXPECT_EQ(refused.exitStatus, 65);
   const auto shown = runStagedoc({"textconv", "damaged.cha"}, folder.path());
   EXPECT_EQ(shown.exitStatus, 0);
-  const std::string message = refused.standardError.substr(0, refused.standardError.size() - 1);
-  // The list of two flows no longer fits: the document stops before it.
+  // The list of two flows no longer fits: the document stops before it,
+  // and dump's message (on standard error, in the console's encoding)
+  // follows, then the bytes from where the reader stopped.
+  const std::string before = dumped.standardOutput.substr(0, dumped.standardOutput.find(",\n  \"flows\": [")) + "\n";
+  ASSERT_EQ(shown.standardOutput.rfind(before, 0), 0u) << shown.standardOutput;
+  const std::size_t messageEnd = shown.standardOutput.find('\n', before.size());
+  ASSERT_NE(messageEnd, std::string::npos);
+  const std::string message = shown.standardOutput.substr(before.size(), messageEnd - before.size());
+  EXPECT_EQ(refused.standardError, redirectedOutputOf(message + "\n"));
   const std::size_t offset = bytes.size() - 2 * 34;  // behind the count
-  const std::string before = dumped.standardOutput.substr(0, dumped.standardOutput.find(",\n  \"flows\": ["));
-  EXPECT_EQ(shown.standardOutput.rfind(before + "\n" + message + "\n(先頭から " + std::to_string(offset) +
-                                           " バイトの位置からの 66 バイト、16 進数)\n",
-                                       0),
+  EXPECT_EQ(message.rfind("damaged.cha: 先頭から " + std::to_string(offset) + " バイトの位置: "), 0u) << message;
+  EXPECT_EQ(shown.standardOutput.substr(messageEnd + 1).rfind("(先頭から " + std::to_string(offset) +
+                                                                " バイトの位置からの 66 バイト、16 進数)\n",
+                                                            0),
             0u)
       << shown.standardOutput;
-  EXPECT_EQ(message.rfind("damaged.cha: 先頭から " + std::to_string(offset) + " バイトの位置: "), 0u) << message;
 
   folder.write("a.bin", fixtures::bytesOf("AB"));
   const auto unknown = runStagedoc({"textconv", "a.bin"}, folder.path());
