@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
+#include "codec/stored_form.hpp"
 
 namespace stagegen {
 
@@ -14,15 +16,42 @@ namespace stagegen {
 // then exactly that many bytes when the count is greater than 1. A record
 // holds a counted field in one of two ways, fixed per field.
 
-// As a text: the bytes in front of the first zero byte among the stored ones.
-// Written back as count = length + 1, the text and one zero byte (an empty text
-// is the count 1 alone), so a stored count other than length + 1 is not kept.
-std::string readCountedText(ByteReader& reader);
-void writeCountedText(ByteWriter& writer, std::string_view text);
-// Whether a text stored as `count` and its `bytes` (storedByteCount(count) of
-// them) is written back exactly so: the count 1 alone, or a count above 1
-// whose bytes hold one zero, at the end.
-bool isCanonicalText(std::int32_t count, ByteSpan bytes);
+// The number of bytes stored behind a count: the count when it is greater
+// than 1, otherwise none.
+constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
+
+// As a text (std::string): the bytes in front of the first zero byte among
+// the stored ones. Written back as count = length + 1, the text and one zero
+// byte (an empty text is the count 1 alone), so a stored count other than
+// length + 1 is not kept.
+template <>
+struct StoredForm<std::string> {
+  using View = std::string_view;
+
+  static View read(ByteReader& in, const std::string& /*shape*/) {
+    const ByteSpan stored = in.readSpan(storedByteCount(in.readInt32()));
+    const auto end = std::find(stored.begin(), stored.end(), Byte{0});
+    return {reinterpret_cast<const char*>(stored.data()), static_cast<std::size_t>(end - stored.begin())};
+  }
+  static void build(std::string& value, View view) { value.assign(view); }
+  static View view(const std::string& value) { return value; }
+  template <class Out>
+  static void write(Out& out, View text) {
+    // A text longer than a count can announce cannot come from a file; the
+    // records only ever hold texts read from one or built from such texts.
+    const auto count = static_cast<std::int32_t>(text.size() + 1);
+    out.writeInt32(count);
+    if (count > 1) {
+      out.writeBytes(text);
+      out.writeUint8(0);
+    }
+  }
+  static constexpr std::size_t minimumSize(const std::string& /*shape*/) { return sizeof(std::int32_t); }
+  template <class Presenter>
+  static void show(Presenter& out, const std::string& text) {
+    out.text(text);
+  }
+};
 
 // As a verbatim block: the count exactly as read and, when it is greater
 // than 1, exactly that many bytes; written back unchanged.
@@ -33,11 +62,54 @@ struct CountedBlock {
   friend bool operator==(const CountedBlock&, const CountedBlock&) = default;
 };
 
-CountedBlock readCountedBlock(ByteReader& reader);
-void writeCountedBlock(ByteWriter& writer, const CountedBlock& block);
+template <>
+struct StoredForm<CountedBlock> {
+  struct View {
+    std::int32_t count = 0;
+    std::string_view bytes;
+  };
 
-// The number of bytes stored behind a count: the count when it is greater
-// than 1, otherwise none.
-constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
+  static View read(ByteReader& in, const CountedBlock& /*shape*/) {
+    const std::int32_t count = in.readInt32();
+    const ByteSpan stored = in.readSpan(storedByteCount(count));
+    return {count, {reinterpret_cast<const char*>(stored.data()), stored.size()}};
+  }
+  static void build(CountedBlock& value, View view) {
+    value.count = view.count;
+    value.bytes.assign(view.bytes);
+  }
+  static View view(const CountedBlock& value) { return {value.count, value.bytes}; }
+  template <class Out>
+  static void write(Out& out, View block) {
+    out.writeInt32(block.count);
+    if (block.count > 1) {
+      out.writeBytes(block.bytes);
+    }
+  }
+  static constexpr std::size_t minimumSize(const CountedBlock& /*shape*/) { return sizeof(std::int32_t); }
+  // A block with bytes is shown as a text (its count is then the number of
+  // bytes), any other by its count.
+  template <class Presenter>
+  static void show(Presenter& out, const CountedBlock& block) {
+    if (block.count > 1) {
+      out.text(block.bytes);
+    } else {
+      out.count(block.count);
+    }
+  }
+};
+
+inline std::string readCountedText(ByteReader& reader) {
+  return std::string(StoredForm<std::string>::read(reader, {}));
+}
+inline void writeCountedText(ByteWriter& writer, std::string_view text) { StoredForm<std::string>::write(writer, text); }
+inline CountedBlock readCountedBlock(ByteReader& reader) {
+  CountedBlock block;
+  StoredForm<CountedBlock>::build(block, StoredForm<CountedBlock>::read(reader, block));
+  return block;
+}
+inline void writeCountedBlock(ByteWriter& writer, const CountedBlock& block) {
+  StoredForm<CountedBlock>::write(writer, StoredForm<CountedBlock>::view(block));
+}
 
 }  // namespace stagegen

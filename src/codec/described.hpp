@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "codec/stored_form.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
@@ -100,9 +101,5 @@ const T& shapeOf() {
   static const T shape{};
   return shape;
 }
-
-template <class T>
-concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::int8_t> ||
-    std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t>;
 
 }  // namespace stagegen

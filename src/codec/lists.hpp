@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,47 @@ struct HeldList {
 // Resized list: a std::vector. The reader takes as many elements as the count
 // announces and the writer writes the list's current size, so a negative
 // count comes back as 0.
+
+template <class T>
+inline constexpr bool isHeldList = false;
+template <class T>
+inline constexpr bool isHeldList<HeldList<T>> = true;
+
+// A list's count as the walk handles it: the count as stored (or as it would
+// be written) and the number of elements held. The one place that says what
+// each kind of list does with its count.
+struct ListCountView {
+  std::int32_t stored = 0;
+  std::size_t elements = 0;
+};
+
+template <class List>
+struct StoredCount;
+
+template <class T>
+struct StoredCount<std::vector<T>> {
+  using Element = T;
+  static ListCountView view(const std::vector<T>& list) {
+    return {static_cast<std::int32_t>(list.size()), list.size()};
+  }
+  static void build(std::vector<T>& list, ListCountView view) {
+    list.clear();
+    list.resize(view.elements);
+  }
+  // The size, which is 0 for a negative count.
+  static std::int32_t written(ListCountView view) { return static_cast<std::int32_t>(view.elements); }
+};
+
+template <class T>
+struct StoredCount<HeldList<T>> {
+  using Element = T;
+  static ListCountView view(const HeldList<T>& list) { return {list.count, list.elements.size()}; }
+  static void build(HeldList<T>& list, ListCountView view) {
+    list.count = view.stored;
+    list.elements.clear();
+    list.elements.resize(view.elements);
+  }
+  static std::int32_t written(ListCountView view) { return view.stored; }
+};
 
 }  // namespace stagegen

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,16 +9,17 @@
 #include <vector>
 
 #include "codec/byte_reader.hpp"
-#include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/notices.hpp"
+#include "codec/stored_form.hpp"
 #include "codec/stored_size.hpp"
+#include "codec/walk.hpp"
 #include "host/bytes.hpp"
 
 namespace stagegen {
 
-// Where one element of a watched kind lies in the file, and whether writing
+// Where one element of the watched list lies in the file, and whether writing
 // it back from its record would give exactly its stored bytes.
 struct CheckedElement {
   std::size_t begin = 0;  // the offset of its first byte
@@ -35,92 +35,88 @@ struct CheckedNotice {
   std::string_view message;
 };
 
-// Walks a record's field list over a file as RecordReader does, with every
-// bound and count check the reader makes and the same messages, offsets and
-// record paths, and the same notices in the same order, but builds nothing:
-// the fields are visited on a shape (a default record), and a payload on the
-// shape of its number's payload.
+// The reader that builds nothing: every leaf is read by its own read, with
+// every bound and count check, message, offset, record path and notice of
+// reading, into its view, which is then dropped. The walk goes over shapes (a
+// default record; a payload's shape is a record of its number's kind).
 //
-// On the way it records every element of a list of `Watched` records (such
-// as the palette's characters) and tells for each whether it is canonical:
-// whether writing its record back would give exactly its stored bytes. A
-// record is not canonical when it holds a text whose count is not its length
-// plus one with one zero at the end, a resized list with a negative count, or
-// a payload whose stored form does not come back as stored. Held lists and
-// verbatim blocks are always written back as read.
-template <class Watched>
-class RecordChecker {
+// Whether the file is canonical (written back exactly as stored) is asked of
+// each leaf's own encoder: what it writes for the view just read is compared
+// with the bytes it was read from. A list's count is compared in the same way
+// with what writing its list gives.
+class CheckMode : public WalkModeDefaults {
  public:
-  RecordChecker(ByteSpan data, std::string fileName, NoticeSink notices)
-      : cursor_(data, std::move(fileName)), sink_(std::move(notices)) {}
-
-  // Checks one Record at the current offset.
-  template <class Record>
-  void check() {
-    field("", shapeOf<Record>());
-  }
-
-  // The offset behind everything checked.
-  std::size_t offset() const noexcept { return cursor_.offset(); }
-  // Whether everything checked outside the watched elements is canonical.
-  bool canonical() const noexcept { return canonical_; }
-  const std::vector<CheckedElement>& watched() const noexcept { return watched_; }
-  const std::vector<CheckedNotice>& notices() const noexcept { return notices_; }
+  CheckMode(ByteSpan data, std::string fileName, NoticeSink notices)
+      : data_(data), cursor_(data, std::move(fileName)), sink_(std::move(notices)) {}
 
   template <class T>
-  void field(const char* name, const T& value) {
-    if constexpr (FixedWidthValue<T>) {
-      static_cast<void>(readValue<T>());
-    } else if constexpr (isByteBlock<T>) {
-      static_cast<void>(cursor_.readSpan(value.size()));
-    } else if constexpr (isFixedArray<T>) {
-      // One value at a time, as the reader reads them, so that a truncated
-      // array fails at the same offset.
-      for (const auto& element : value) {
-        field(name, element);
+  void leaf(const char* /*name*/, const T& shape) {
+    const std::size_t begin = cursor_.offset();
+    const typename StoredForm<T>::View view = StoredForm<T>::read(cursor_, shape);
+    note(writesBack<T>(view, stored(begin)));
+  }
+  // The selecting number, the one leaf that the walk holds itself (a
+  // non-const local): built, so that the walk can follow it.
+  template <FixedWidthValue T>
+  void leaf(const char* name, T& number) {
+    const std::size_t begin = cursor_.offset();
+    number = StoredForm<T>::read(cursor_, number);
+    note(writesBack<T>(number, stored(begin)));
+    static_cast<void>(name);
+  }
+
+  template <class List>
+  std::size_t beginList(const char* label, const List& list) {
+    const std::size_t begin = cursor_.offset();
+    using Element = typename StoredCount<List>::Element;
+    const std::int32_t count = cursor_.readInt32();
+    const ListCountView view{count, cursor_.elementCount(count, minimumStoredSize<Element>(), label)};
+    note(writesBack<std::int32_t>(StoredCount<List>::written(view), stored(begin)));
+    if (static_cast<const void*>(&list) == watchedList_) {
+      outerCanonical_ = canonical_;
+    }
+    return view.elements;
+  }
+  template <class List>
+  const typename StoredCount<List>::Element& elementAt(const List& list, std::size_t index) {
+    if (static_cast<const void*>(&list) == watchedList_) {
+      if (index > 0) {
+        endWatchedElement();
       }
-    } else {
-      describe(*this, value);
+      watchedOpen_ = true;
+      watched_.push_back(CheckedElement{cursor_.offset(), 0, true});
+      canonical_ = true;
+    }
+    return shapeOf<typename StoredCount<List>::Element>();
+  }
+  template <class List>
+  void endList(const List& list) {
+    if (static_cast<const void*>(&list) == watchedList_) {
+      if (watchedOpen_) {
+        endWatchedElement();
+      }
+      canonical_ = outerCanonical_;
     }
   }
-  void text(const char* /*name*/, const std::string& /*text*/) {
-    const std::int32_t count = cursor_.readInt32();
-    const bool canonical = isCanonicalText(count, cursor_.readSpan(storedByteCount(count)));
-    canonical_ = canonical_ && canonical;
-  }
-  void verbatim(const char* /*name*/, const CountedBlock& /*block*/) {
-    const std::int32_t count = cursor_.readInt32();
-    static_cast<void>(cursor_.readSpan(storedByteCount(count)));
-  }
-
-  template <class T>
-  void list(const char* /*name*/, const char* label, const std::vector<T>& /*list*/) {
-    const std::int32_t count = cursor_.readInt32();
-    // Written back with its size, which is 0 for a negative count.
-    canonical_ = canonical_ && count >= 0;
-    elements<T>(label, cursor_.elementCount(count, minimumStoredSize<T>(), label));
-  }
-  template <class T>
-  void list(const char* /*name*/, const char* label, const HeldList<T>& /*list*/) {
-    elements<T>(label, cursor_.elementCount(cursor_.readInt32(), minimumStoredSize<T>(), label));
-  }
-  template <class Rows>
-  void rows(const char* /*name*/, const char* label, const Rows& rows) {
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-      const ByteReader::Scope scope(cursor_, label, static_cast<std::int64_t>(index));
-      field(label, rows[index]);
-    }
+  ByteReader::Scope enterElement(const char* label, std::size_t index) {
+    return ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index));
   }
 
   template <NumberSelected R>
-  void selected(const char* /*name*/, const R& /*record*/) {
-    const std::size_t at = cursor_.offset();
-    const R& shape = shapeFor<R>(readValue<typename R::Number>());
-    if (!shape.visitPayload([this](const auto& payload) { this->payloadField(payload); })) {
-      notices_.push_back(CheckedNotice{at, R::unsupportedNumberNotice});
-      report(sink_, R::unsupportedNumberNotice);
-    }
+  const R* selectPayload(const R& /*record*/, typename R::Number number) {
+    numberAt_ = cursor_.offset() - sizeof(number);
+    return &shapeFor<R>(number);
   }
+  void noPayload(std::string_view notice) {
+    notices_.push_back(CheckedNotice{numberAt_, notice});
+    report(sink_, notice);
+  }
+
+  void watch(const void* list) { watchedList_ = list; }
+  std::size_t offset() const noexcept { return cursor_.offset(); }
+  bool canonical() const noexcept { return canonical_; }
+  const std::vector<CheckedElement>& watched() const noexcept { return watched_; }
+  const std::vector<CheckedNotice>& notices() const noexcept { return notices_; }
 
  private:
   // A record of the number's kind, whose payload is the shape to check a
@@ -140,61 +136,57 @@ class RecordChecker {
     return shapes[static_cast<std::uint8_t>(number)];
   }
 
-  template <FixedWidthValue T>
-  T readValue() {
-    if constexpr (std::same_as<T, std::uint8_t>) {
-      return cursor_.readUint8();
-    } else if constexpr (std::same_as<T, std::int8_t>) {
-      return cursor_.readInt8();
-    } else if constexpr (std::same_as<T, std::int16_t>) {
-      return cursor_.readInt16();
-    } else {
-      return cursor_.readInt32();
-    }
+  ByteSpan stored(std::size_t begin) const { return data_.subspan(begin, cursor_.offset() - begin); }
+  void note(bool canonical) { canonical_ = canonical_ && canonical; }
+  void endWatchedElement() {
+    watchedOpen_ = false;
+    watched_.back().end = cursor_.offset();
+    watched_.back().canonical = canonical_;
   }
 
-  template <class T>
-  void elements(const char* label, std::size_t count) {
-    for (std::size_t index = 0; index < count; ++index) {
-      const ByteReader::Scope scope(cursor_, label, static_cast<std::int64_t>(index));
-      if constexpr (std::same_as<T, Watched>) {
-        watchedElement<T>(label);
-      } else {
-        field(label, shapeOf<T>());
-      }
-    }
-  }
-
-  template <class T>
-  void watchedElement(const char* label) {
-    const bool outer = canonical_;
-    canonical_ = true;
-    CheckedElement element;
-    element.begin = cursor_.offset();
-    field(label, shapeOf<T>());
-    element.end = cursor_.offset();
-    element.canonical = canonical_;
-    watched_.push_back(element);
-    canonical_ = outer;
-  }
-
-  // A payload of a type with a stored form of its own is passed over by its
-  // own check, which tells whether it is canonical.
-  template <class T>
-  void payloadField(const T& payload) {
-    if constexpr (FixedWidthValue<T> || isByteBlock<T> || isFixedArray<T> || Described<T>) {
-      field("payload", payload);
-    } else {
-      const bool canonical = checkStored(cursor_, payload);
-      canonical_ = canonical_ && canonical;
-    }
-  }
-
+  ByteSpan data_;
   ByteReader cursor_;
   NoticeSink sink_;
   bool canonical_ = true;
+  std::size_t numberAt_ = 0;
+  const void* watchedList_ = nullptr;
+  bool outerCanonical_ = true;
+  bool watchedOpen_ = false;
   std::vector<CheckedElement> watched_;
   std::vector<CheckedNotice> notices_;
+};
+
+// Checks a file's records as RecordReader reads them (the same failure, an
+// InputError naming the file, and the same notices in the same order), builds
+// nothing, and tells whether writing them back would give the file's bytes.
+// Of one list, named by its place in the record's shape (such as
+// `shapeOf<Stage>().palette.characters`), it records every element's place and
+// whether that element alone is canonical; canonical() then speaks of
+// everything else.
+class RecordChecker {
+ public:
+  RecordChecker(ByteSpan data, std::string fileName, NoticeSink notices)
+      : walk_(data, std::move(fileName), std::move(notices)) {}
+
+  template <class List>
+  void watch(const List& listOfShape) {
+    walk_.mode().watch(&listOfShape);
+  }
+
+  // Checks one Record at the current offset.
+  template <class Record>
+  void check() {
+    walk_.walkValue("", shapeOf<Record>());
+  }
+
+  // The offset behind everything checked.
+  std::size_t offset() const noexcept { return walk_.mode().offset(); }
+  bool canonical() const noexcept { return walk_.mode().canonical(); }
+  const std::vector<CheckedElement>& watched() const noexcept { return walk_.mode().watched(); }
+  const std::vector<CheckedNotice>& notices() const noexcept { return walk_.mode().notices(); }
+
+ private:
+  Walk<CheckMode> walk_;
 };
 
 }  // namespace stagegen

@@ -2,54 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
+#include "codec/stored_form.hpp"
+#include "codec/walk.hpp"
 
 namespace stagegen {
 
-// Counts the fewest bytes that a record takes on disk, from its field list:
-// texts and blocks without bytes, lists without elements, a number-selected
-// record without a payload. A list count is checked against this size times
-// the count, so that a hostile count is refused before anything is allocated.
-class StoredSizeCounter {
+// Counts the fewest bytes that a record takes on disk: each leaf's own least
+// size (texts and blocks without bytes), lists without elements, a number-
+// selected record without a payload. A list count is checked against this
+// size times the count, so that a hostile count is refused before anything is
+// allocated.
+class SizeMode : public WalkModeDefaults {
  public:
   std::size_t size() const noexcept { return size_; }
 
   template <class T>
-  void field(const char* /*name*/, const T& value) {
-    if constexpr (FixedWidthValue<T>) {
-      size_ += sizeof(T);
-    } else if constexpr (isByteBlock<T>) {
-      size_ += value.size();
-    } else if constexpr (isFixedArray<T>) {
-      for (const auto& element : value) {
-        field("", element);
-      }
-    } else {
-      describe(*this, value);
-    }
+  void leaf(const char* /*name*/, const T& shape) {
+    size_ += StoredForm<T>::minimumSize(shape);
   }
-  void text(const char* /*name*/, const std::string& /*text*/) { size_ += countSize; }
-  void verbatim(const char* /*name*/, const CountedBlock& /*block*/) { size_ += countSize; }
   template <class List>
-  void list(const char* /*name*/, const char* /*label*/, const List& /*list*/) {
-    size_ += countSize;
-  }
-  template <class Rows>
-  void rows(const char* name, const char* /*label*/, const Rows& rows) {
-    field(name, rows);
+  std::size_t beginList(const char* /*label*/, const List& /*list*/) {
+    size_ += sizeof(std::int32_t);
+    return 0;
   }
   template <NumberSelected R>
-  void selected(const char* name, const R& record) {
-    field(name, record.number());
+  const R* selectPayload(const R& /*record*/, typename R::Number /*number*/) {
+    return nullptr;
   }
 
  private:
-  static constexpr std::size_t countSize = sizeof(std::int32_t);
   std::size_t size_ = 0;
 };
 
@@ -57,9 +41,9 @@ class StoredSizeCounter {
 template <class T>
 std::size_t minimumStoredSize() {
   static const std::size_t size = [] {
-    StoredSizeCounter counter;
-    counter.field("", T{});
-    return counter.size();
+    Walk<SizeMode> counter;
+    counter.walkValue("", shapeOf<T>());
+    return counter.mode().size();
   }();
   return size;
 }

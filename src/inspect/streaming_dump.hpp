@@ -213,16 +213,11 @@ class StreamingDump {
   RecordWriter writer_{echo_, notices_};
 };
 
-namespace detail {
-// No element is watched when a file is only checked.
-struct NothingWatched {};
-}  // namespace detail
-
 // Checks that `bytes` hold a Record that RecordReader reads, with the same
 // failure it would give (an InputError naming `fileName`), building nothing.
 template <class Record>
 void checkRecordFile(ByteSpan bytes, const std::string& fileName) {
-  RecordChecker<detail::NothingWatched> checker(bytes, fileName, NoticeSink{});
+  RecordChecker checker(bytes, fileName, NoticeSink{});
   checker.template check<Record>();
 }
 

@@ -13,11 +13,10 @@ namespace stagegen {
 
 CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices)
     : bytes_(bytes), fileName_(std::move(fileName)) {
-  RecordChecker<Character> checker(bytes_, fileName_, notices);
+  RecordChecker checker(bytes_, fileName_, notices);
+  checker.watch(shapeOf<Stage>().palette.characters);
   checker.check<Stage>();
   recordEnd_ = checker.offset();
-  // Only the palette holds a list of characters; the numbered section's
-  // characters are fields of their elements.
   characters_ = checker.watched();
   notices_ = checker.notices();
   if (!checker.canonical()) {

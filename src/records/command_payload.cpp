@@ -92,54 +92,54 @@ void CommandPayload::setLayout17Text(const CountedBlock& text) {
   layout17TextCount_ = text.count;
 }
 
-void readStored(ByteReader& reader, CommandPayload& payload) {
+StoredForm<CommandPayload>::View StoredForm<CommandPayload>::read(ByteReader& in, const CommandPayload& shape) {
+  View view;
+  view.layout = &shape.layout();
+  const std::span<const PayloadStep> steps = view.layout->storedSteps();
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
+      view.runs[index] = in.readSpan(steps[index].image.size);
+    } else if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+      view.block = StoredForm<CountedBlock>::read(in, {});
+    } else {
+      view.text = StoredForm<std::string>::read(in, {});
+    }
+  }
+  return view;
+}
+
+void StoredForm<CommandPayload>::build(CommandPayload& payload, const View& view) {
+  const std::span<const PayloadStep> steps = view.layout->storedSteps();
   payload.bytes_.resize(payload.imageSize());
-  for (const PayloadStep& step : payload.layout().storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      // Taken anew for each step: the buffer moves when the text is added.
-      reader.readBytes(payload.mutableImage().subspan(step.image.offset, step.image.size));
-      continue;
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
+      std::copy(view.runs[index].begin(), view.runs[index].end(),
+                payload.bytes_.begin() + static_cast<std::ptrdiff_t>(steps[index].image.offset));
     }
-    // The buffer holds the image alone: the text's bytes go straight behind it.
-    const std::int32_t count = reader.readInt32();
-    ByteSpan text = reader.readSpan(storedByteCount(count));
-    if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      payload.layout17TextCount_ = count;
-    } else {
-      text = text.first(static_cast<std::size_t>(std::find(text.begin(), text.end(), Byte{0}) - text.begin()));
-    }
-    payload.bytes_.insert(payload.bytes_.end(), text.begin(), text.end());
   }
+  // The buffer holds the image alone: the text's bytes go straight behind it.
+  const std::string_view text = view.layout->textKind == PayloadTextKind::verbatimBlock ? view.block.bytes : view.text;
+  payload.bytes_.insert(payload.bytes_.end(), text.begin(), text.end());
+  payload.layout17TextCount_ = view.block.count;
 }
 
-bool checkStored(ByteReader& reader, const CommandPayload& shape) {
-  bool canonical = true;
-  for (const PayloadStep& step : shape.layout().storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      static_cast<void>(reader.readSpan(step.image.size));
-      continue;
-    }
-    const std::int32_t count = reader.readInt32();
-    const ByteSpan text = reader.readSpan(storedByteCount(count));
-    canonical = canonical && (shape.layout().textKind == PayloadTextKind::verbatimBlock || isCanonicalText(count, text));
-  }
-  return canonical;
-}
-
-void writeStored(ByteWriter& writer, const CommandPayload& payload) {
-  const std::span<const Byte> image = payload.image();
-  for (const PayloadStep& step : payload.layout().storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      writer.writeBytes(image.subspan(step.image.offset, step.image.size));
-    } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      writer.writeInt32(payload.layout17TextCount_);
-      if (payload.layout17TextCount_ > 1) {
-        writer.writeBytes(payload.textBytes());
-      }
-    } else {
-      writeCountedText(writer, payload.text());
+StoredForm<CommandPayload>::View StoredForm<CommandPayload>::view(const CommandPayload& payload) {
+  View view;
+  view.layout = &payload.layout();
+  const std::span<const PayloadStep> steps = view.layout->storedSteps();
+  for (std::size_t index = 0; index < steps.size(); ++index) {
+    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
+      view.runs[index] = payload.image().subspan(steps[index].image.offset, steps[index].image.size);
     }
   }
+  const ByteSpan text = payload.textBytes();
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+  if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+    view.block = {payload.layout17TextCount_, bytes};
+  } else {
+    view.text = bytes;
+  }
+  return view;
 }
 
 }  // namespace stagegen

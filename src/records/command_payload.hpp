@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,6 +9,7 @@
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/stored_form.hpp"
 #include "host/bytes.hpp"
 #include "records/payload_layouts.hpp"
 
@@ -64,14 +66,7 @@ class CommandPayload {
   friend bool operator==(const CommandPayload&, const CommandPayload&) = default;
 
  private:
-  friend void readStored(ByteReader& reader, CommandPayload& payload);
-  friend void writeStored(ByteWriter& writer, const CommandPayload& payload);
-// Passes over a stored payload of `shape`'s layout with readStored's bounds
-// checks, building nothing; whether writeStored would give those bytes back.
-// Only the text can differ: images are stored as they are, and a verbatim
-// block keeps its count.
-bool checkStored(ByteReader& reader, const CommandPayload& shape);
-  friend bool checkStored(ByteReader& reader, const CommandPayload& shape);
+  friend struct StoredForm<CommandPayload>;
 
   void requireFit(std::size_t offset, std::size_t width) const;
   void requireText(PayloadTextKind kind, const char* what) const;
@@ -88,10 +83,57 @@ bool checkStored(ByteReader& reader, const CommandPayload& shape);
 };
 
 // The payload's stored form, which its layout describes as data: the image's
-// stored runs in increasing offset order, with the layout's text at its place.
-// Reading fills the stored fields of `payload`'s layout; image bytes that are
-// not stored (the gaps) keep their values, which are zero in a fresh payload.
-void readStored(ByteReader& reader, CommandPayload& payload);
-void writeStored(ByteWriter& writer, const CommandPayload& payload);
+// stored runs in increasing offset order, with the layout's text at its
+// place, read and written by the counted forms (a text for layout 19, a
+// verbatim block for layout 17). Building fills the stored fields of the
+// payload's layout; image bytes that are not stored (the gaps) keep their
+// values, which are zero in a fresh payload.
+template <>
+struct StoredForm<CommandPayload> {
+  struct View {
+    const PayloadLayout* layout = nullptr;
+    // By step: the stored bytes of an image run; empty for the text.
+    std::array<ByteSpan, PayloadLayout::maxSteps> runs{};
+    StoredForm<std::string>::View text;         // layout 19
+    StoredForm<CountedBlock>::View block;       // layout 17
+  };
+
+  static View read(ByteReader& in, const CommandPayload& shape);
+  static void build(CommandPayload& payload, const View& view);
+  static View view(const CommandPayload& payload);
+  template <class Out>
+  static void write(Out& out, const View& view) {
+    const std::span<const PayloadStep> steps = view.layout->storedSteps();
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+      if (steps[index].kind == PayloadStep::Kind::imageBytes) {
+        out.writeBytes(view.runs[index]);
+      } else if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+        StoredForm<CountedBlock>::write(out, view.block);
+      } else {
+        StoredForm<std::string>::write(out, view.text);
+      }
+    }
+  }
+  static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
+
+  // {"layout": n, "image": <hex>, "text": <text or block>}: the whole image,
+  // gaps included, so that a field is found at its image offset.
+  template <class Presenter>
+  static void show(Presenter& out, const CommandPayload& payload) {
+    out.beginObject();
+    out.key("layout");
+    out.number(payload.layoutNumber());
+    out.key("image");
+    out.hex(payload.image());
+    if (payload.layout().textKind == PayloadTextKind::text) {
+      out.key("text");
+      StoredForm<std::string>::show(out, std::string(payload.text()));
+    } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
+      out.key("text");
+      StoredForm<CountedBlock>::show(out, payload.layout17Text());
+    }
+    out.endObject();
+  }
+};
 
 }  // namespace stagegen

@@ -111,7 +111,8 @@ Stage grownStage(std::uint32_t seed, std::size_t extra) {
 
 // The palette characters' places in a stage file.
 std::vector<CheckedElement> charactersIn(ByteSpan stage) {
-  RecordChecker<Character> checker(stage, "stage", {});
+  RecordChecker checker(stage, "stage", {});
+  checker.watch(shapeOf<Stage>().palette.characters);
   checker.check<Stage>();
   return checker.watched();
 }
@@ -156,6 +157,26 @@ Stage stageWithTextsToSpoil() {
 // becomes shorter, and writing it back gives another count.
 void cutText(ByteBuffer& bytes, std::string_view text) { bytes[find(bytes, text, 0) + text.size() - 1] = 0; }
 
+// A stage whose slot-0 character has an empty name, stored as the count 1
+// alone right behind a marker, so that a test can store another count there.
+constexpr std::int32_t nameMarker = 0x5A4D4E31;
+Stage stageWithEmptyName() {
+  Stage stage = stageWithTextsToSpoil();
+  Character& first = stage.palette.characters.elements[0];
+  first.name.clear();
+  first.wordG = nameMarker;  // the field in front of the name
+  return stage;
+}
+
+// The offset of the slot-0 name's count.
+std::size_t emptyNameCount(const ByteBuffer& bytes) {
+  std::string marker(4, '\0');
+  for (std::size_t index = 0; index < 4; ++index) {
+    marker[index] = static_cast<char>((static_cast<std::uint32_t>(nameMarker) >> (8 * index)) & 0xFFU);
+  }
+  return find(bytes, marker, 0) + 4;
+}
+
 struct FolderCase {
   const char* what;
   std::function<ByteBuffer()> templateStage;  // none: the example's own
@@ -189,6 +210,12 @@ TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
          stage.numberedCharacters = {1, {numbered}};
          ByteBuffer bytes = writeRecordFile(stage);
          cutText(bytes, "NUMBEREDNAME");
+         return bytes;
+       }},
+      {"the slot-0 name stored with the count 0",
+       [] {
+         ByteBuffer bytes = writeRecordFile(stageWithEmptyName());
+         storeInt32(bytes, emptyNameCount(bytes), 0);
          return bytes;
        }},
       {"bytes behind the stage record",
@@ -229,6 +256,53 @@ TEST(CarriedStage, TheCheckFindsTheCharactersThatWouldNotWriteBackAsStored) {
     }
   }
   EXPECT_EQ(notCanonical, (std::vector<std::size_t>{5, 231, 232}));
+}
+
+// The check says a character is canonical exactly when writing the record
+// read from its bytes gives those bytes: for every leaf kind and list kind,
+// with the stored forms that reading does not keep.
+TEST(CarriedStage, ACharacterIsCanonicalExactlyWhenItsRecordWritesBackItsBytes) {
+  struct SpoilCase {
+    const char* what;
+    std::function<void(ByteBuffer&, const std::vector<CheckedElement>&)> spoil;
+    std::vector<std::size_t> notCanonical;
+  };
+  const std::vector<SpoilCase> cases = {
+      {"none", [](ByteBuffer&, const std::vector<CheckedElement>&) {}, {}},
+      {"an empty name stored with the count 0",
+       [](ByteBuffer& bytes, const std::vector<CheckedElement>&) { storeInt32(bytes, emptyNameCount(bytes), 0); },
+       {0}},
+      {"an empty name stored with a negative count",
+       [](ByteBuffer& bytes, const std::vector<CheckedElement>&) { storeInt32(bytes, emptyNameCount(bytes), -7); },
+       {0}},
+      {"names and a payload text cut short by a zero",
+       [](ByteBuffer& bytes, const std::vector<CheckedElement>&) {
+         cutText(bytes, "NAMEFIVE");
+         cutText(bytes, "PAYLOADTEXT");
+       },
+       {5, 232}},
+      {"a negative count of an empty resized list",
+       [](ByteBuffer& bytes, const std::vector<CheckedElement>& characters) {
+         storeInt32(bytes, characters[231].end - 4, -1);
+       },
+       {231}},
+  };
+  for (const SpoilCase& c : cases) {
+    ByteBuffer bytes = writeRecordFile(stageWithEmptyName());
+    c.spoil(bytes, charactersIn(bytes));
+    const std::vector<CheckedElement> characters = charactersIn(bytes);
+    std::vector<std::size_t> notCanonical;
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+      const ByteSpan stored = ByteSpan(bytes).subspan(characters[slot].begin, characters[slot].end - characters[slot].begin);
+      const bool writesBack = writeRecordFile(readRecordFile<Character>(stored, "character")) ==
+                              ByteBuffer(stored.begin(), stored.end());
+      EXPECT_EQ(characters[slot].canonical, writesBack) << c.what << ", slot " << slot;
+      if (!characters[slot].canonical) {
+        notCanonical.push_back(slot);
+      }
+    }
+    EXPECT_EQ(notCanonical, c.notCanonical) << c.what;
+  }
 }
 
 // Every second kind of spoiling fails somewhere; those that do not still

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/byte_writer.hpp"
+#include "codec/record_file.hpp"
 #include "expected_payload_layouts.hpp"
 #include "records/command_payload.hpp"
 #include "support/byte_builder.hpp"
@@ -21,7 +22,7 @@ using fixtures::expectedPayloadLayouts;
 
 ByteBuffer storedForm(const CommandPayload& payload) {
   ByteWriter writer;
-  writeStored(writer, payload);
+  writeRecord(writer, payload);
   return writer.take();
 }
 
@@ -103,7 +104,7 @@ TEST(PayloadLayouts, AFieldSetAtItsImageOffsetIsStoredAtItsStoredOffsetAndReadBa
 
     ByteReader reader(stored, "payload");
     CommandPayload readBack(field.number);
-    readStored(reader, readBack);
+    readRecord(reader, readBack);
     EXPECT_TRUE(reader.atEnd());
     EXPECT_EQ(readBack, payload);
   }
@@ -118,7 +119,7 @@ TEST(PayloadLayouts, GapBytesAreNeitherStoredNorReadBack) {
   EXPECT_EQ(stored, ByteBuffer(147, 0));
   ByteReader reader(stored, "payload");
   CommandPayload readBack(14);
-  readStored(reader, readBack);
+  readRecord(reader, readBack);
   EXPECT_EQ(readBack, CommandPayload(14));
 }
 

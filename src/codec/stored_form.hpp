@@ -1,0 +1,149 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "codec/byte_reader.hpp"
+#include "codec/little_endian.hpp"
+#include "host/bytes.hpp"
+
+namespace stagegen {
+
+// Every leaf of a record (a value that the walk over a field list does not
+// look into) has one StoredForm, the one place that says how it is stored:
+//
+//   using View                       what reading gives without building the
+//                                    value: the value itself, or views into
+//                                    the file's bytes
+//   View read(cursor, shape)         the bounded read; `shape` is the value
+//                                    being read into, or a value of its kind
+//                                    (whose size or layout the read follows)
+//   void build(value, view)          makes the value that `view` stands for
+//   View view(value)                 the other way round, for writing
+//   void write(out, view)            the encoder, for any output that takes
+//                                    the byte writer's calls (ByteWriter,
+//                                    WriteBackComparison)
+//   size_t minimumSize(shape)        the fewest bytes it takes on disk
+//   void show(out, value)            its JSON form, as calls to a presenter
+//                                    (number, hex, text, count, keys)
+//
+// Whether stored bytes are canonical (written back exactly so) is never
+// stated apart: it is what the encoder, given what the reader made of them,
+// writes (see writesBack).
+template <class T>
+struct StoredForm;
+
+template <class T>
+concept StoredLeaf = requires { typename StoredForm<std::remove_const_t<T>>::View; };
+
+template <class T>
+concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::int8_t> ||
+    std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t>;
+
+template <FixedWidthValue T>
+struct StoredForm<T> {
+  using View = T;
+
+  static View read(ByteReader& in, const T& /*shape*/) {
+    if constexpr (std::same_as<T, std::uint8_t>) {
+      return in.readUint8();
+    } else if constexpr (std::same_as<T, std::int8_t>) {
+      return in.readInt8();
+    } else if constexpr (std::same_as<T, std::int16_t>) {
+      return in.readInt16();
+    } else {
+      return in.readInt32();
+    }
+  }
+  static void build(T& value, View view) { value = view; }
+  static View view(const T& value) { return value; }
+  template <class Out>
+  static void write(Out& out, View value) {
+    if constexpr (std::same_as<T, std::uint8_t>) {
+      out.writeUint8(value);
+    } else if constexpr (std::same_as<T, std::int8_t>) {
+      out.writeInt8(value);
+    } else if constexpr (std::same_as<T, std::int16_t>) {
+      out.writeInt16(value);
+    } else {
+      out.writeInt32(value);
+    }
+  }
+  static constexpr std::size_t minimumSize(const T& /*shape*/) { return sizeof(T); }
+  template <class Presenter>
+  static void show(Presenter& out, const T& value) {
+    out.number(value);
+  }
+};
+
+// A block of bytes stored as they are.
+template <std::size_t N>
+struct StoredForm<std::array<Byte, N>> {
+  using View = ByteSpan;
+
+  static View read(ByteReader& in, const std::array<Byte, N>& /*shape*/) { return in.readSpan(N); }
+  static void build(std::array<Byte, N>& value, View view) { std::copy(view.begin(), view.end(), value.begin()); }
+  static View view(const std::array<Byte, N>& value) { return value; }
+  template <class Out>
+  static void write(Out& out, View bytes) {
+    out.writeBytes(bytes);
+  }
+  static constexpr std::size_t minimumSize(const std::array<Byte, N>& /*shape*/) { return N; }
+  template <class Presenter>
+  static void show(Presenter& out, const std::array<Byte, N>& bytes) {
+    out.hex(bytes);
+  }
+};
+
+// Compares what an encoder writes with the bytes that were read, as they are
+// written, holding nothing: the check of canonical form.
+class WriteBackComparison {
+ public:
+  explicit WriteBackComparison(ByteSpan stored) : stored_(stored) {}
+
+  void writeUint8(std::uint8_t value) { compare(&value, 1); }
+  void writeInt8(std::int8_t value) { writeUint8(static_cast<std::uint8_t>(value)); }
+  void writeInt16(std::int16_t value) {
+    std::array<Byte, 2> bytes;
+    storeInt16(bytes.data(), value);
+    compare(bytes.data(), bytes.size());
+  }
+  void writeInt32(std::int32_t value) {
+    std::array<Byte, 4> bytes;
+    storeInt32(bytes.data(), value);
+    compare(bytes.data(), bytes.size());
+  }
+  void writeBytes(ByteSpan bytes) { compare(bytes.data(), bytes.size()); }
+  void writeBytes(std::string_view bytes) {
+    compare(reinterpret_cast<const Byte*>(bytes.data()), bytes.size());
+  }
+
+  // Whether everything written equals the stored bytes, and all of them.
+  bool same() const noexcept { return same_ && written_ == stored_.size(); }
+
+ private:
+  void compare(const Byte* bytes, std::size_t size) {
+    same_ = same_ && size <= stored_.size() - written_ && std::equal(bytes, bytes + size, stored_.begin() + static_cast<std::ptrdiff_t>(written_));
+    written_ += same_ ? size : 0;
+  }
+
+  ByteSpan stored_;
+  std::size_t written_ = 0;
+  bool same_ = true;
+};
+
+// Whether writing the leaf that `view` (read from `stored`) stands for gives
+// exactly `stored` back.
+template <class T>
+bool writesBack(const typename StoredForm<T>::View& view, ByteSpan stored) {
+  WriteBackComparison comparison(stored);
+  StoredForm<T>::write(comparison, view);
+  return comparison.same();
+}
+
+}  // namespace stagegen

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "codec/counted_string.hpp"
+#include "codec/described.hpp"
+#include "codec/lists.hpp"
+#include "codec/stored_form.hpp"
+
+namespace stagegen {
+
+// The one walk over a record's field list (see describe): it goes through
+// nested records, fixed arrays, resized and held lists, rows and number-
+// selected payloads, and leaves to a mode only what the mode does at a leaf
+// and, where it needs them, at the start and end of a record, array or list.
+// Reading, writing, sizing, checking, showing as JSON, reading JSON, finding
+// a place and filling with random values are all such modes.
+//
+// A mode derives from WalkModeDefaults, which does nothing at every hook, and
+// hides the hooks it needs:
+//   leaf(name, value)               a leaf (see StoredForm); required
+//   enterField(name)                a guard held while a named field is walked
+//   beginRecord() / endRecord()     around a nested record's fields
+//   beginArray(array) / endArray()  around a fixed array's elements
+//   enterIndex(index)               a guard held while array element `index`
+//                                   is walked
+//   beginList(label, list)          the list's count: reads, writes or tells
+//                                   it, and returns how many elements to walk
+//   endList(list)                   behind a list's elements
+//   beginRows(rows) / endRows()     around rows
+//   enterElement(label, index)      a guard held while a list element or row
+//                                   is walked: its place in the record path
+//   elementAt(list, index)          the element to walk: by default the
+//                                   list's own; a mode that builds nothing
+//                                   walks a shape instead
+//   selectPayload(record, number)   the one hook that sees a value to decide
+//                                   the walk: the selecting number is walked
+//                                   as a leaf that the walk holds itself (a
+//                                   non-const local, which a mode that builds
+//                                   nothing must still fill), then this gives
+//                                   the record whose payload to walk
+//                                   (the record itself, with the number taken
+//                                   when the mode builds, or a shape of the
+//                                   number's kind), or nullptr for none
+//   noPayload(notice)               the selecting number has no payload
+// Where a mode's values are const, the walk is over const records.
+struct WalkModeDefaults {
+  struct NoGuard {};
+
+  NoGuard enterField(const char* /*name*/) { return {}; }
+  void beginRecord() {}
+  void endRecord() {}
+  template <class Array>
+  void beginArray(const Array& /*array*/) {}
+  void endArray() {}
+  NoGuard enterIndex(std::size_t /*index*/) { return {}; }
+  template <class List>
+  void endList(const List& /*list*/) {}
+  template <class Rows>
+  void beginRows(const Rows& /*rows*/) {}
+  void endRows() {}
+  NoGuard enterElement(const char* /*label*/, std::size_t /*index*/) { return {}; }
+  template <class List>
+  auto& elementAt(List& list, std::size_t index) {
+    if constexpr (isHeldList<std::remove_const_t<List>>) {
+      return list.elements[index];
+    } else {
+      return list[index];
+    }
+  }
+  void noPayload(std::string_view /*notice*/) {}
+
+  // The two usual answers of selectPayload.
+  template <NumberSelected R>
+  static R* takeNumber(R& record, typename R::Number number) {
+    record.selectNumber(number);
+    return &record;
+  }
+  template <NumberSelected R>
+  static const R* asWalked(const R& record) {
+    return &record;
+  }
+};
+
+template <class Mode>
+class Walk {
+ public:
+  template <class... Args>
+  explicit Walk(Args&&... args) : mode_(std::forward<Args>(args)...) {}
+
+  Mode& mode() noexcept { return mode_; }
+  const Mode& mode() const noexcept { return mode_; }
+
+  // The calls of a field list.
+  template <class T>
+  void field(const char* name, T& value) {
+    [[maybe_unused]] const auto guard = mode_.enterField(name);
+    walkValue(name, value);
+  }
+  template <class S>
+  void text(const char* name, S& text) {
+    static_assert(std::is_same_v<std::remove_const_t<S>, std::string>, "a counted text is a std::string");
+    field(name, text);
+  }
+  template <class B>
+  void verbatim(const char* name, B& block) {
+    field(name, block);
+  }
+  template <class List>
+  void list(const char* name, const char* label, List& list) {
+    [[maybe_unused]] const auto guard = mode_.enterField(name);
+    const std::size_t count = mode_.beginList(label, list);
+    for (std::size_t index = 0; index < count; ++index) {
+      [[maybe_unused]] const auto element = mode_.enterElement(label, index);
+      walkValue(label, mode_.elementAt(list, index));
+    }
+    mode_.endList(list);
+  }
+  template <class Rows>
+  void rows(const char* name, const char* label, Rows& rows) {
+    [[maybe_unused]] const auto guard = mode_.enterField(name);
+    mode_.beginRows(rows);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      [[maybe_unused]] const auto element = mode_.enterElement(label, index);
+      walkValue(label, rows[index]);
+    }
+    mode_.endRows();
+  }
+  template <class R>
+  void selected(const char* name, R& record) {
+    typename std::remove_const_t<R>::Number number = record.number();
+    field(name, number);
+    if (auto* const chosen = mode_.selectPayload(record, number)) {
+      if (!chosen->visitPayload([this](auto& payload) { this->field("payload", payload); })) {
+        mode_.noPayload(std::remove_const_t<R>::unsupportedNumberNotice);
+      }
+    }
+  }
+
+  // A value without a key of its own: a whole record, or an element.
+  template <class T>
+  void walkValue(const char* name, T& value) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (StoredLeaf<Plain>) {
+      mode_.leaf(name, value);
+    } else if constexpr (isFixedArray<Plain>) {
+      mode_.beginArray(value);
+      for (std::size_t index = 0; index < value.size(); ++index) {
+        [[maybe_unused]] const auto guard = mode_.enterIndex(index);
+        walkValue(name, value[index]);
+      }
+      mode_.endArray();
+    } else {
+      static_assert(Described<Plain>, "a field is a leaf, a fixed array or a described record");
+      mode_.beginRecord();
+      describe(*this, value);
+      mode_.endRecord();
+    }
+  }
+
+ private:
+  Mode mode_;
+};
+
+}  // namespace stagegen
