@@ -27,6 +27,8 @@ constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? s
 template <>
 struct StoredForm<std::string> {
   using View = std::string_view;
+  // A count other than length + 1, or bytes behind the first zero, are not kept.
+  static constexpr bool keepsEveryStoredForm = false;
 
   static View read(ByteReader& in, const std::string& /*shape*/) {
     const ByteSpan stored = in.readSpan(storedByteCount(in.readInt32()));
@@ -68,6 +70,7 @@ struct StoredForm<CountedBlock> {
     std::int32_t count = 0;
     std::string_view bytes;
   };
+  static constexpr bool keepsEveryStoredForm = true;
 
   static View read(ByteReader& in, const CountedBlock& /*shape*/) {
     const std::int32_t count = in.readInt32();

@@ -53,15 +53,18 @@ class CheckMode : public WalkModeDefaults {
   void leaf(const char* /*name*/, const T& shape) {
     const std::size_t begin = cursor_.offset();
     const typename StoredForm<T>::View view = StoredForm<T>::read(cursor_, shape);
-    note(writesBack<T>(view, stored(begin)));
+    if constexpr (!StoredForm<T>::keepsEveryStoredForm) {
+      if (!keepsStoredForm<T>(view)) {
+        note(writesBack<T>(view, stored(begin)));
+      }
+    }
   }
   // The selecting number, the one leaf that the walk holds itself (a
   // non-const local): built, so that the walk can follow it.
   template <FixedWidthValue T>
   void leaf(const char* name, T& number) {
-    const std::size_t begin = cursor_.offset();
+    static_assert(StoredForm<T>::keepsEveryStoredForm);
     number = StoredForm<T>::read(cursor_, number);
-    note(writesBack<T>(number, stored(begin)));
     static_cast<void>(name);
   }
 

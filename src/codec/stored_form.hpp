@@ -31,6 +31,13 @@ namespace stagegen {
 //   size_t minimumSize(shape)        the fewest bytes it takes on disk
 //   void show(out, value)            its JSON form, as calls to a presenter
 //                                    (number, hex, text, count, keys)
+//   bool keepsEveryStoredForm        whether every stored form that reading
+//                                    accepts is written back byte for byte
+//                                    (a fixed-width value, say); the check of
+//                                    canonical form passes such leaves by,
+//                                    and a test holds every leaf kind to it.
+//                                    A leaf made of others may say it per
+//                                    view: bool keepsStoredForm(view)
 //
 // Whether stored bytes are canonical (written back exactly so) is never
 // stated apart: it is what the encoder, given what the reader made of them,
@@ -48,6 +55,7 @@ concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::
 template <FixedWidthValue T>
 struct StoredForm<T> {
   using View = T;
+  static constexpr bool keepsEveryStoredForm = true;
 
   static View read(ByteReader& in, const T& /*shape*/) {
     if constexpr (std::same_as<T, std::uint8_t>) {
@@ -85,6 +93,7 @@ struct StoredForm<T> {
 template <std::size_t N>
 struct StoredForm<std::array<Byte, N>> {
   using View = ByteSpan;
+  static constexpr bool keepsEveryStoredForm = true;
 
   static View read(ByteReader& in, const std::array<Byte, N>& /*shape*/) { return in.readSpan(N); }
   static void build(std::array<Byte, N>& value, View view) { std::copy(view.begin(), view.end(), value.begin()); }
@@ -128,8 +137,15 @@ class WriteBackComparison {
 
  private:
   void compare(const Byte* bytes, std::size_t size) {
-    same_ = same_ && size <= stored_.size() - written_ && std::equal(bytes, bytes + size, stored_.begin() + static_cast<std::ptrdiff_t>(written_));
-    written_ += same_ ? size : 0;
+    if (!same_ || size > stored_.size() - written_) {
+      same_ = false;
+      return;
+    }
+    const Byte* const at = stored_.data() + written_;
+    // Bytes written from where they are stored (a view that reading gave)
+    // are those bytes.
+    same_ = bytes == at || std::equal(bytes, bytes + size, at);
+    written_ += size;
   }
 
   ByteSpan stored_;
@@ -144,6 +160,16 @@ bool writesBack(const typename StoredForm<T>::View& view, ByteSpan stored) {
   WriteBackComparison comparison(stored);
   StoredForm<T>::write(comparison, view);
   return comparison.same();
+}
+
+// Whether a leaf read as `view` is written back as stored whatever its bytes.
+template <class T>
+constexpr bool keepsStoredForm(const typename StoredForm<T>::View& view) {
+  if constexpr (requires { StoredForm<T>::keepsStoredForm(view); }) {
+    return StoredForm<T>::keepsStoredForm(view);
+  } else {
+    return StoredForm<T>::keepsEveryStoredForm;
+  }
 }
 
 }  // namespace stagegen

@@ -92,29 +92,47 @@ void CommandPayload::setLayout17Text(const CountedBlock& text) {
   layout17TextCount_ = text.count;
 }
 
+namespace {
+
+// `run` joined to the runs in front of it, which end where it begins.
+ByteSpan joined(ByteSpan runs, ByteSpan run) {
+  return runs.empty() ? run : ByteSpan(runs.data(), runs.size() + run.size());
+}
+
+}  // namespace
+
 StoredForm<CommandPayload>::View StoredForm<CommandPayload>::read(ByteReader& in, const CommandPayload& shape) {
   View view;
   view.layout = &shape.layout();
-  const std::span<const PayloadStep> steps = view.layout->storedSteps();
-  for (std::size_t index = 0; index < steps.size(); ++index) {
-    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
-      view.runs[index] = in.readSpan(steps[index].image.size);
-    } else if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+  bool behindText = false;
+  for (const PayloadStep& step : view.layout->storedSteps()) {
+    if (step.kind == PayloadStep::Kind::imageBytes) {
+      ByteSpan& runs = behindText ? view.tail : view.runs;
+      runs = joined(runs, in.readSpan(step.image.size));
+      continue;
+    }
+    if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
       view.block = StoredForm<CountedBlock>::read(in, {});
     } else {
       view.text = StoredForm<std::string>::read(in, {});
     }
+    behindText = true;
   }
   return view;
 }
 
 void StoredForm<CommandPayload>::build(CommandPayload& payload, const View& view) {
-  const std::span<const PayloadStep> steps = view.layout->storedSteps();
   payload.bytes_.resize(payload.imageSize());
-  for (std::size_t index = 0; index < steps.size(); ++index) {
-    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
-      std::copy(view.runs[index].begin(), view.runs[index].end(),
-                payload.bytes_.begin() + static_cast<std::ptrdiff_t>(steps[index].image.offset));
+  ByteSpan stored = view.runs;
+  std::size_t at = 0;
+  for (const PayloadStep& step : view.layout->storedSteps()) {
+    if (step.kind == PayloadStep::Kind::imageBytes) {
+      const ByteSpan run = stored.subspan(view.runsInImage ? step.image.offset : at, step.image.size);
+      std::copy(run.begin(), run.end(), payload.bytes_.begin() + static_cast<std::ptrdiff_t>(step.image.offset));
+      at += step.image.size;
+    } else if (!view.runsInImage) {
+      stored = view.tail;
+      at = 0;
     }
   }
   // The buffer holds the image alone: the text's bytes go straight behind it.
@@ -126,12 +144,8 @@ void StoredForm<CommandPayload>::build(CommandPayload& payload, const View& view
 StoredForm<CommandPayload>::View StoredForm<CommandPayload>::view(const CommandPayload& payload) {
   View view;
   view.layout = &payload.layout();
-  const std::span<const PayloadStep> steps = view.layout->storedSteps();
-  for (std::size_t index = 0; index < steps.size(); ++index) {
-    if (steps[index].kind == PayloadStep::Kind::imageBytes) {
-      view.runs[index] = payload.image().subspan(steps[index].image.offset, steps[index].image.size);
-    }
-  }
+  view.runsInImage = true;
+  view.runs = payload.image();
   const ByteSpan text = payload.textBytes();
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
   if (view.layout->textKind == PayloadTextKind::verbatimBlock) {

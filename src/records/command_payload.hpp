@@ -90,27 +90,53 @@ class CommandPayload {
 // values, which are zero in a fresh payload.
 template <>
 struct StoredForm<CommandPayload> {
+  // The image's stored runs, either in a payload's image (at their image
+  // offsets) or where they lie in a file (one after the other, in front of
+  // and behind the text), and the text.
   struct View {
     const PayloadLayout* layout = nullptr;
-    // By step: the stored bytes of an image run; empty for the text.
-    std::array<ByteSpan, PayloadLayout::maxSteps> runs{};
-    StoredForm<std::string>::View text;         // layout 19
-    StoredForm<CountedBlock>::View block;       // layout 17
+    bool runsInImage = false;
+    ByteSpan runs;  // the image, or the stored runs in front of the text
+    ByteSpan tail;  // the stored runs behind the text
+    StoredForm<std::string>::View text;    // layout 19
+    StoredForm<CountedBlock>::View block;  // layout 17
   };
+  // Made of image runs (kept whatever they hold) and the layout's counted
+  // text or block.
+  static constexpr bool keepsEveryStoredForm = false;
+  static bool keepsStoredForm(const View& view) {
+    switch (view.layout->textKind) {
+      case PayloadTextKind::text:
+        return StoredForm<std::string>::keepsEveryStoredForm;
+      case PayloadTextKind::verbatimBlock:
+        return StoredForm<CountedBlock>::keepsEveryStoredForm;
+      case PayloadTextKind::none:
+        break;
+    }
+    return StoredForm<std::array<Byte, 1>>::keepsEveryStoredForm;
+  }
 
   static View read(ByteReader& in, const CommandPayload& shape);
   static void build(CommandPayload& payload, const View& view);
   static View view(const CommandPayload& payload);
   template <class Out>
   static void write(Out& out, const View& view) {
-    const std::span<const PayloadStep> steps = view.layout->storedSteps();
-    for (std::size_t index = 0; index < steps.size(); ++index) {
-      if (steps[index].kind == PayloadStep::Kind::imageBytes) {
-        out.writeBytes(view.runs[index]);
-      } else if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+    ByteSpan stored = view.runs;
+    std::size_t at = 0;
+    for (const PayloadStep& step : view.layout->storedSteps()) {
+      if (step.kind == PayloadStep::Kind::imageBytes) {
+        out.writeBytes(stored.subspan(view.runsInImage ? step.image.offset : at, step.image.size));
+        at += step.image.size;
+        continue;
+      }
+      if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
         StoredForm<CountedBlock>::write(out, view.block);
       } else {
         StoredForm<std::string>::write(out, view.text);
+      }
+      if (!view.runsInImage) {
+        stored = view.tail;
+        at = 0;
       }
     }
   }
