@@ -3,6 +3,7 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "codec/stored_form.hpp"
@@ -94,12 +95,29 @@ inline constexpr bool isFixedArray<std::array<T, N>> = true;
 
 // A default record of type T, made once, for a visitor that walks a field
 // list over a file's bytes without building the record (RecordChecker,
-// StreamingDump): the field lists only ever look at the sizes of its fixed
+// the streamed dump): the field lists only ever look at the sizes of its fixed
 // arrays.
 template <class T>
 const T& shapeOf() {
   static const T shape{};
   return shape;
+}
+
+// A number-selected record of the number's kind, whose payload is the shape
+// to walk a stored payload on: made once for every number, so that millions
+// of commands take no allocation each.
+template <NumberSelected R>
+const R& shapeOfNumber(typename R::Number number) {
+  using Number = typename R::Number;
+  static_assert(sizeof(Number) == 1, "one shape for each possible number");
+  static const std::array<R, 256> shapes = [] {
+    std::array<R, 256> all{};
+    for (std::size_t index = 0; index < all.size(); ++index) {
+      all[index].selectNumber(static_cast<Number>(index));
+    }
+    return all;
+  }();
+  return shapes[static_cast<std::uint8_t>(number)];
 }
 
 }  // namespace stagegen

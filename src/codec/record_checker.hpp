@@ -108,7 +108,7 @@ class CheckMode : public WalkModeDefaults {
   template <NumberSelected R>
   const R* selectPayload(const R& /*record*/, typename R::Number number) {
     numberAt_ = cursor_.offset() - sizeof(number);
-    return &shapeFor<R>(number);
+    return &shapeOfNumber<R>(number);
   }
   void noPayload(std::string_view notice) {
     notices_.push_back(CheckedNotice{numberAt_, notice});
@@ -122,23 +122,6 @@ class CheckMode : public WalkModeDefaults {
   const std::vector<CheckedNotice>& notices() const noexcept { return notices_; }
 
  private:
-  // A record of the number's kind, whose payload is the shape to check a
-  // stored payload on: made once for every number, so that millions of
-  // commands take no allocation each.
-  template <NumberSelected R>
-  static const R& shapeFor(typename R::Number number) {
-    using Number = typename R::Number;
-    static_assert(sizeof(Number) == 1, "one shape for each possible number");
-    static const std::array<R, 256> shapes = [] {
-      std::array<R, 256> all{};
-      for (std::size_t index = 0; index < all.size(); ++index) {
-        all[index].selectNumber(static_cast<Number>(index));
-      }
-      return all;
-    }();
-    return shapes[static_cast<std::uint8_t>(number)];
-  }
-
   ByteSpan stored(std::size_t begin) const { return data_.subspan(begin, cursor_.offset() - begin); }
   void note(bool canonical) { canonical_ = canonical_ && canonical; }
   void endWatchedElement() {

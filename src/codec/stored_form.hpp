@@ -153,6 +153,21 @@ class WriteBackComparison {
   bool same_ = true;
 };
 
+// Counts what an encoder writes.
+class WrittenSize {
+ public:
+  void writeUint8(std::uint8_t /*value*/) { size_ += 1; }
+  void writeInt8(std::int8_t /*value*/) { size_ += 1; }
+  void writeInt16(std::int16_t /*value*/) { size_ += 2; }
+  void writeInt32(std::int32_t /*value*/) { size_ += 4; }
+  void writeBytes(ByteSpan bytes) { size_ += bytes.size(); }
+  void writeBytes(std::string_view bytes) { size_ += bytes.size(); }
+  std::size_t size() const noexcept { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
 // Whether writing the leaf that `view` (read from `stored`) stands for gives
 // exactly `stored` back.
 template <class T>

@@ -49,6 +49,11 @@ namespace stagegen {
 //                                   when the mode builds, or a shape of the
 //                                   number's kind), or nullptr for none
 //   noPayload(notice)               the selecting number has no payload
+//   fieldValue(name, value, walk)   a named field's value, and
+//   element(label, value, walk)     a list element or row: by default
+//                                   walk(value) walks into it; a mode that
+//                                   takes such values whole (the streamed
+//                                   dump) does so instead
 // Where a mode's values are const, the walk is over const records.
 struct WalkModeDefaults {
   struct NoGuard {};
@@ -75,6 +80,14 @@ struct WalkModeDefaults {
     }
   }
   void noPayload(std::string_view /*notice*/) {}
+  template <class T, class WalkInto>
+  void fieldValue(const char* /*name*/, T& value, WalkInto&& walkInto) {
+    walkInto(value);
+  }
+  template <class T, class WalkInto>
+  void element(const char* /*label*/, T& value, WalkInto&& walkInto) {
+    walkInto(value);
+  }
 
   // The two usual answers of selectPayload.
   template <NumberSelected R>
@@ -101,7 +114,7 @@ class Walk {
   template <class T>
   void field(const char* name, T& value) {
     [[maybe_unused]] const auto guard = mode_.enterField(name);
-    walkValue(name, value);
+    mode_.fieldValue(name, value, [this, name](auto& walked) { this->walkValue(name, walked); });
   }
   template <class S>
   void text(const char* name, S& text) {
@@ -118,7 +131,7 @@ class Walk {
     const std::size_t count = mode_.beginList(label, list);
     for (std::size_t index = 0; index < count; ++index) {
       [[maybe_unused]] const auto element = mode_.enterElement(label, index);
-      walkValue(label, mode_.elementAt(list, index));
+      mode_.element(label, mode_.elementAt(list, index), [this, label](auto& walked) { this->walkValue(label, walked); });
     }
     mode_.endList(list);
   }
@@ -128,7 +141,7 @@ class Walk {
     mode_.beginRows(rows);
     for (std::size_t index = 0; index < rows.size(); ++index) {
       [[maybe_unused]] const auto element = mode_.enterElement(label, index);
-      walkValue(label, rows[index]);
+      mode_.element(label, rows[index], [this, label](auto& walked) { this->walkValue(label, walked); });
     }
     mode_.endRows();
   }

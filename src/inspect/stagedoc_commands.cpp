@@ -117,7 +117,7 @@ void replaceOutput(const CommandFile& file, const std::function<void(const ByteS
 }
 
 // Calls use(std::type_identity<Record>{}, bytes) with the format's record type
-// and the file's bytes, held once, for a StreamingDump, once the whole file is
+// and the file's bytes, held once, for a streamed dump, once the whole file is
 // known to hold a Record: a dump of a malformed file fails before anything of
 // it is shown or written, as it does when the record is read whole first.
 template <class Use>
@@ -297,7 +297,7 @@ void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   withCheckedRecordFile(file, resolved, [&](auto type, ByteSpan bytes) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    StreamingDump<TextLines>(bytes, file.name, lines, false).template writeDocument<Record>(formatName(resolved));
+    streamDocument<Record>(bytes, file.name, formatName(resolved), lines, false);
   });
   flushStandardOutput();
 }

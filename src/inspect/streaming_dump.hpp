@@ -6,19 +6,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
-#include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/notices.hpp"
 #include "codec/record_checker.hpp"
 #include "codec/record_reader.hpp"
 #include "codec/record_writer.hpp"
+#include "codec/stored_form.hpp"
 #include "codec/stored_size.hpp"
+#include "codec/walk.hpp"
 #include "host/bytes.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/json_path.hpp"
@@ -26,146 +28,188 @@
 
 namespace stagegen {
 
+// Finds the JSON path of the leaf (or list count) whose written bytes hold
+// `offset`, counted from the first byte that walking a value writes; the
+// paths found start at `at`, the place of the value in the document.
+class LocateMode : public WalkModeDefaults {
+ public:
+  LocateMode(std::size_t offset, JsonPath at) : offset_(offset), path_(std::move(at)) {}
+
+  JsonPath::Step enterField(const char* name) { return JsonPath::Step(path_, name); }
+  JsonPath::Step enterIndex(std::size_t index) { return JsonPath::Step(path_, index); }
+  JsonPath::Step enterElement(const char* /*label*/, std::size_t index) { return JsonPath::Step(path_, index); }
+  template <class T>
+  void leaf(const char* /*name*/, const T& value) {
+    WrittenSize size;
+    const typename StoredForm<T>::View view = StoredForm<T>::view(value);
+    StoredForm<T>::write(size, view);
+    if (!found_ && written_ + size.size() > offset_) {
+      found_ = path_.text();
+      if constexpr (requires { StoredForm<T>::partAt(view, std::size_t{}); }) {
+        *found_ += '/';
+        *found_ += StoredForm<T>::partAt(view, offset_ - written_);
+      }
+    }
+    written_ += size.size();
+  }
+  template <class List>
+  std::size_t beginList(const char* /*label*/, const List& list) {
+    written_ += sizeof(std::int32_t);
+    if (!found_ && written_ > offset_) {
+      found_ = path_.text();
+    }
+    return StoredCount<List>::view(list).elements;
+  }
+  template <NumberSelected R>
+  const R* selectPayload(const R& record, typename R::Number /*number*/) {
+    return asWalked(record);
+  }
+
+  std::string path() const { return found_.value_or(""); }
+
+ private:
+  std::size_t offset_;
+  JsonPath path_;
+  std::size_t written_ = 0;
+  std::optional<std::string> found_;
+};
+
 // Shows the record of a file's bytes as JsonWriter shows the record read from
 // them, with the very same JSON, but never holds more of the record than one
 // element of a list or rows (a character, a flow, a table row) or one value.
 //
-// It walks the record's field list on shapes, as RecordChecker does. For the
+// It walks the record's field list on shapes, as the check does. For the
 // records around the lists it gives the objects, keys and arrays itself; each
 // value, block, text, fixed array and each element of a list or rows is read
-// whole by RecordReader, on the one cursor, so that every message, offset and
-// record path of a malformed file is the reader's; shown by JsonWriter; and
-// dropped.
+// whole by the reader's mode, on the one cursor, so that every message,
+// offset and record path of a malformed file is the reader's; shown by
+// JsonWriter's mode; and dropped.
 //
 // On the way it can find the first place where the file is not in canonical
-// form (see NonCanonicalPlace): each part read is written back by
-// RecordWriter and compared with the file's bytes from where the parts before
-// it, written back, ended, so that the place is the first offset where the
-// whole record written back would differ from the file; bytes left behind
+// form (see NonCanonicalPlace): each part read is written back by the
+// writer's mode and compared with the file's bytes from where the parts
+// before it, written back, ended, so that the place is the first offset where
+// the whole record written back would differ from the file; bytes left behind
 // the record are the last such place.
 //
 // A malformed file fails part way through the document, so a caller that must
 // not give half a document checks the file first (checkRecordFile).
 template <class Output>
-class StreamingDump {
+class DumpMode : public WalkModeDefaults {
  public:
-  StreamingDump(ByteSpan data, std::string fileName, Output& out, bool findNonCanonical)
+  DumpMode(ByteSpan data, std::string fileName, Output& out, bool findNonCanonical)
       : data_(data), cursor_(data, std::move(fileName)), out_(out), findPlace_(findNonCanonical) {}
-  // The reader, the writer and the echo refer to this dump's members.
-  StreamingDump(const StreamingDump&) = delete;
-  StreamingDump& operator=(const StreamingDump&) = delete;
+  // The reader, the writer and the echo refer to this mode's members.
+  DumpMode(const DumpMode&) = delete;
+  DumpMode& operator=(const DumpMode&) = delete;
 
-  // The whole document of a Record at the start of the file.
-  template <class Record>
-  void writeDocument(std::string_view formatName) {
-    json_.beginDocument(formatName);
-    describe(*this, shapeOf<Record>());
-    json_.endDocument();
+  // A field's key follows what is read for it, so that a file that fails
+  // there shows nothing of the field.
+  JsonPath::Step enterField(const char* name) {
+    key_ = name;
+    return JsonPath::Step(path_, name);
+  }
+  template <class T, class WalkInto>
+  void fieldValue(const char* name, T& value, WalkInto&& walkInto) {
+    if constexpr (Described<std::remove_const_t<T>>) {
+      out_.key(name);
+      walkInto(value);
+    } else {
+      whole(name, value, true);
+    }
+  }
+  template <class T, class WalkInto>
+  void element(const char* label, T& shape, WalkInto&& /*walkInto*/) {
+    whole(label, shape, false);
+  }
+  void beginRecord() { out_.beginObject(); }
+  void endRecord() { out_.endObject(); }
+
+  template <class List>
+  std::size_t beginList(const char* label, const List& /*shape*/) {
+    using Element = typename StoredCount<List>::Element;
+    const std::int32_t stored = cursor_.readInt32();
+    const ListCountView count{stored, cursor_.elementCount(stored, minimumStoredSize<Element>(), label)};
+    const std::int32_t written = StoredCount<List>::written(count);
+    compareCount(written);
+    out_.key(key_);
+    json_.mode().beginListOf(written);
+    shownCounts_.push_back(written);
+    return count.elements;
+  }
+  template <class List>
+  void endList(const List& /*shape*/) {
+    json_.mode().endListOf(shownCounts_.back());
+    shownCounts_.pop_back();
+  }
+  template <class Rows>
+  void beginRows(const Rows& rows) {
+    out_.key(key_);
+    json_.mode().beginRows(rows);
+  }
+  void endRows() { out_.endArray(); }
+
+  // Each element in its place in the record path, as the reader reads it.
+  struct ElementGuard {
+    ByteReader::Scope scope;
+    JsonPath::Step step;
+  };
+  ElementGuard enterElement(const char* label, std::size_t index) {
+    return ElementGuard{ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index)),
+                        JsonPath::Step(path_, index)};
+  }
+  template <class List>
+  const typename StoredCount<List>::Element& elementAt(const List& /*shape*/, std::size_t /*index*/) {
+    return shapeOf<typename StoredCount<List>::Element>();
+  }
+  template <NumberSelected R>
+  const R* selectPayload(const R& /*shape*/, typename R::Number number) {
+    return &shapeOfNumber<R>(number);
+  }
+
+  ShowMode<Output>& json() noexcept { return json_.mode(); }
+
+  // Behind the whole record: bytes left behind it are the last place.
+  void endRecordFile() {
     if (findPlace_ && !place_ && written_ < data_.size()) {
       place_ = NonCanonicalPlace{written_, ""};
     }
   }
-
-  // The first place not in canonical form, when asked for and there is one.
   const std::optional<NonCanonicalPlace>& nonCanonicalPlace() const noexcept { return place_; }
 
-  template <class T>
-  void field(const char* name, const T& /*shape*/) {
-    if constexpr (Described<T>) {
-      const JsonPath::Step step(path_, name);
-      out_.key(name);
-      out_.beginObject();
-      describe(*this, shapeOf<T>());
-      out_.endObject();
-    } else {
-      T value{};
-      reader_.field(name, value);
-      json_.field(name, value);
-      compare([&] { writer_.field(name, value); }, [&](StoredPathLocator& locator) { locator.field(name, value); });
-    }
-  }
-  void text(const char* name, const std::string& /*shape*/) {
-    std::string text;
-    reader_.text(name, text);
-    json_.text(name, text);
-    compare([&] { writer_.text(name, text); }, [&](StoredPathLocator& locator) { locator.text(name, text); });
-  }
-  void verbatim(const char* name, const CountedBlock& /*shape*/) {
-    CountedBlock block;
-    reader_.verbatim(name, block);
-    json_.verbatim(name, block);
-    compare([&] { writer_.verbatim(name, block); },
-            [&](StoredPathLocator& locator) { locator.verbatim(name, block); });
-  }
-  template <NumberSelected R>
-  void selected(const char* name, const R& /*shape*/) {
-    R record;
-    reader_.selected(name, record);
-    json_.selected(name, record);
-    compare([&] { writer_.selected(name, record); },
-            [&](StoredPathLocator& locator) { locator.selected(name, record); });
-  }
-
-  // A resized list is written back with its size, a held one with its count.
-  template <class T>
-  void list(const char* name, const char* label, const std::vector<T>& /*shape*/) {
-    const JsonPath::Step step(path_, name);
-    const std::size_t count = cursor_.elementCount(cursor_.readInt32(), minimumStoredSize<T>(), label);
-    compareCount(static_cast<std::int32_t>(count));
-    out_.key(name);
-    json_.beginList(0);
-    elements<T>(label, count);
-    json_.endList(0);
-  }
-  template <class T>
-  void list(const char* name, const char* label, const HeldList<T>& /*shape*/) {
-    const JsonPath::Step step(path_, name);
-    const std::int32_t heldCount = cursor_.readInt32();
-    const std::size_t count = cursor_.elementCount(heldCount, minimumStoredSize<T>(), label);
-    compareCount(heldCount);
-    out_.key(name);
-    json_.beginList(heldCount);
-    elements<T>(label, count);
-    json_.endList(heldCount);
-  }
-  template <class Rows>
-  void rows(const char* name, const char* label, const Rows& rows) {
-    const JsonPath::Step step(path_, name);
-    out_.key(name);
-    json_.beginList(0);
-    elements<typename Rows::value_type>(label, rows.size());
-    json_.endList(0);
-  }
-
  private:
-  // Each element in its place in the record path, as RecordReader reads it.
+  // Reads a value whole, on a copy of its shape (or of the selecting number,
+  // a non-const local of the walk, which is given its value), shows it and
+  // compares it.
   template <class T>
-  void elements(const char* label, std::size_t count) {
-    for (std::size_t index = 0; index < count; ++index) {
-      const ByteReader::Scope scope(cursor_, label, static_cast<std::int64_t>(index));
-      const JsonPath::Step step(path_, index);
-      T element{};
-      reader_.field(label, element);
-      json_.element(element);
-      compare([&] { writer_.field(label, element); }, [&](StoredPathLocator& locator) { locator.element(element); });
+  void whole(const char* name, T& shape, bool keyed) {
+    std::remove_const_t<T> value = shape;
+    reader_.walkValue(name, value);
+    if (keyed) {
+      out_.key(name);
+    }
+    json_.walkValue(name, value);
+    compare(value);
+    if constexpr (!std::is_const_v<T>) {
+      shape = value;
     }
   }
 
-  // Writes a part back with `write` and compares it with the file; at the
-  // first difference, `locate` walks the part to find the path of the field
-  // written there.
-  template <class Write, class Locate>
-  void compare(Write&& write, Locate&& locate) {
+  // Writes a part back and compares it with the file; at the first
+  // difference, the locating mode walks the part to find the path of the
+  // leaf written there.
+  template <class T>
+  void compare(const T& value) {
     if (!findPlace_ || place_) {
       return;
     }
     const std::size_t start = written_;
-    write();
+    writer_.walkValue("", value);
     echo_.flush();
     if (difference_) {
-      StoredPathLocator locator(*difference_ - start, path_);
-      locate(locator);
-      place_ = NonCanonicalPlace{*difference_, locator.path().value_or("")};
+      Walk<LocateMode> locator(*difference_ - start, path_);
+      locator.walkValue("", value);
+      place_ = NonCanonicalPlace{*difference_, locator.mode().path()};
     }
   }
   // A list's count: its place is the list's.
@@ -203,7 +247,9 @@ class StreamingDump {
   Output& out_;
   JsonWriter<Output> json_{out_};
   JsonPath path_;
+  const char* key_ = "";
   bool findPlace_;
+  std::vector<std::int32_t> shownCounts_;
   // What has been written back so far, all equal to the file's first bytes,
   // and the offset of the first difference once there is one.
   std::size_t written_ = 0;
@@ -221,14 +267,19 @@ void checkRecordFile(ByteSpan bytes, const std::string& fileName) {
   checker.template check<Record>();
 }
 
-// The document of the Record at the start of `bytes`, shown to `out`, and the
-// first place not in canonical form (see StreamingDump).
+// The document of the Record at the start of `bytes`, shown to `out`, and,
+// unless told not to look for it, the first place not in canonical form (see
+// DumpMode).
 template <class Record, class Output>
 std::optional<NonCanonicalPlace> streamDocument(ByteSpan bytes, const std::string& fileName,
-                                                std::string_view formatName, Output& out) {
-  StreamingDump<Output> dump(bytes, fileName, out, true);
-  dump.template writeDocument<Record>(formatName);
-  return dump.nonCanonicalPlace();
+                                                std::string_view formatName, Output& out,
+                                                bool findNonCanonical = true) {
+  Walk<DumpMode<Output>> dump(bytes, fileName, out, findNonCanonical);
+  dump.mode().json().beginDocument(formatName);
+  describe(dump, shapeOf<Record>());
+  dump.mode().json().endDocument();
+  dump.mode().endRecordFile();
+  return dump.mode().nonCanonicalPlace();
 }
 
 }  // namespace stagegen

@@ -140,6 +140,31 @@ struct StoredForm<CommandPayload> {
       }
     }
   }
+  // The part of the payload whose written bytes hold `offset` (counted from
+  // the payload's first byte): "image" or "text".
+  static const char* partAt(const View& view, std::size_t offset) {
+    std::size_t end = 0;
+    for (const PayloadStep& step : view.layout->storedSteps()) {
+      if (step.kind == PayloadStep::Kind::imageBytes) {
+        end += step.image.size;
+      } else {
+        WrittenSize text;
+        if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+          StoredForm<CountedBlock>::write(text, view.block);
+        } else {
+          StoredForm<std::string>::write(text, view.text);
+        }
+        end += text.size();
+        if (offset < end) {
+          return "text";
+        }
+      }
+      if (offset < end) {
+        return "image";
+      }
+    }
+    return "image";
+  }
   static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
 
   // {"layout": n, "image": <hex>, "text": <text or block>}: the whole image,

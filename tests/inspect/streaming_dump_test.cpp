@@ -37,7 +37,7 @@ Streamed streamed(const ByteBuffer& bytes) {
   JsonPrinter printer([&](std::string_view chunk) { result.json += chunk; });
   result.place = streamDocument<Record>(bytes, "test", "flow", printer);
   TextLines lines([&](std::string_view chunk) { result.texts += chunk; });
-  StreamingDump<TextLines>(bytes, "test", lines, false).template writeDocument<Record>("flow");
+  streamDocument<Record>(bytes, "test", "flow", lines, false);
   return result;
 }
 
