@@ -11,11 +11,11 @@
 
 namespace stagegen {
 
-void JsonReader::fail(const std::string& problem) const {
+void TakeMode::fail(const std::string& problem) const {
   throw InputError::inFile(fileName_, path_.text() + ": " + problem);
 }
 
-const JsonDocument& JsonReader::member(const char* name) {
+const JsonDocument& TakeMode::member(const char* name) {
   Level& level = levels_.back();
   const auto found = level.object->find(name);
   if (found == level.object->end()) {
@@ -25,7 +25,7 @@ const JsonDocument& JsonReader::member(const char* name) {
   return *found;
 }
 
-void JsonReader::refuseUnknownKeys() {
+void TakeMode::refuseUnknownKeys() {
   const Level& level = levels_.back();
   if (level.taken.size() == level.object->size()) {
     return;
@@ -38,19 +38,19 @@ void JsonReader::refuseUnknownKeys() {
   }
 }
 
-void JsonReader::requireArray(const JsonDocument& json) {
+void TakeMode::requireArray(const JsonDocument& json) {
   if (!json.is_array()) {
     fail("配列でなければなりません");
   }
 }
 
-void JsonReader::requireSize(const ByteBuffer& bytes, std::size_t size) {
+void TakeMode::requireSize(const ByteBuffer& bytes, std::size_t size) {
   if (bytes.size() != size) {
     fail(std::to_string(size) + " バイトでなければなりませんが、" + std::to_string(bytes.size()) + " バイトです");
   }
 }
 
-std::int64_t JsonReader::readInteger(const JsonDocument& json, std::int64_t smallest, std::int64_t largest) {
+std::int64_t TakeMode::readInteger(const JsonDocument& json, std::int64_t smallest, std::int64_t largest) {
   const std::string range = std::to_string(smallest) + " から " + std::to_string(largest) + " までの整数";
   if (!json.is_number_integer()) {
     fail(range + "でなければなりません");
@@ -64,10 +64,10 @@ std::int64_t JsonReader::readInteger(const JsonDocument& json, std::int64_t smal
   return json.get<std::int64_t>();
 }
 
-std::int32_t JsonReader::readNegativeCount(const JsonDocument& json) {
+std::int32_t TakeMode::readNegativeCount(const JsonDocument& json) {
   std::int32_t count = 0;
   withObject(json, [&] {
-    field("count", count);
+    keyed("count", count);
     if (count >= 0) {
       const JsonPath::Step step(path_, "count");
       fail("負の数でなければなりません (0 個以上の要素は配列で書きます)");
@@ -81,7 +81,7 @@ std::int32_t JsonReader::readNegativeCount(const JsonDocument& json) {
   return count;
 }
 
-ByteBuffer JsonReader::readHexLine(const JsonDocument& json) {
+ByteBuffer TakeMode::readHexLine(const JsonDocument& json) {
   if (!json.is_string()) {
     fail("16 進数の文字列でなければなりません");
   }
@@ -92,7 +92,7 @@ ByteBuffer JsonReader::readHexLine(const JsonDocument& json) {
   return std::move(*bytes);
 }
 
-ByteBuffer JsonReader::readHex(const JsonDocument& json) {
+ByteBuffer TakeMode::readHex(const JsonDocument& json) {
   if (!json.is_array()) {
     return readHexLine(json);
   }
@@ -105,7 +105,7 @@ ByteBuffer JsonReader::readHex(const JsonDocument& json) {
   return bytes;
 }
 
-std::string JsonReader::readTextBytes(const JsonDocument& json) {
+std::string TakeMode::readTextBytes(const JsonDocument& json) {
   if (json.is_string()) {
     std::string bytes;
     if (const std::optional<CodePage932Failure> failure =
@@ -128,26 +128,24 @@ std::string JsonReader::readTextBytes(const JsonDocument& json) {
   return bytes;
 }
 
-void JsonReader::text(const char* name, std::string& text) {
-  const JsonDocument& json = member(name);
-  const JsonPath::Step step(path_, name);
+void TakeMode::leafFrom(const JsonDocument& json, std::string& text) {
   text = readTextBytes(json);
   if (text.find('\0') != std::string::npos) {
     fail("このテキストにはゼロのバイトを入れられません");
   }
 }
 
-CountedBlock JsonReader::readBlock(const JsonDocument& json) {
-  CountedBlock block;
+void TakeMode::leafFrom(const JsonDocument& json, CountedBlock& block) {
+  block = CountedBlock{};
   if (json.is_object() && json.contains("count")) {
     withObject(json, [&] {
-      field("count", block.count);
+      keyed("count", block.count);
       if (block.count > 1) {
         const JsonPath::Step step(path_, "count");
         fail("1 以下でなければなりません (バイトのあるテキストは文字列で書きます)");
       }
     });
-    return block;
+    return;
   }
   block.bytes = readTextBytes(json);
   if (block.bytes.size() < 2) {
@@ -157,13 +155,12 @@ CountedBlock JsonReader::readBlock(const JsonDocument& json) {
     fail("テキストが長すぎます");
   }
   block.count = static_cast<std::int32_t>(block.bytes.size());
-  return block;
 }
 
-void JsonReader::readValue(const JsonDocument& json, CommandPayload& payload) {
+void TakeMode::leafFrom(const JsonDocument& json, CommandPayload& payload) {
   withObject(json, [&] {
     std::int32_t layout = 0;
-    field("layout", layout);
+    keyed("layout", layout);
     if (layout != payload.layoutNumber()) {
       const JsonPath::Step step(path_, "layout");
       fail("この番号のレイアウトは " + std::to_string(payload.layoutNumber()) + " です");
@@ -191,11 +188,11 @@ void JsonReader::readValue(const JsonDocument& json, CommandPayload& payload) {
     }
     if (payload.layout().textKind == PayloadTextKind::text) {
       std::string text;
-      this->text("text", text);
+      keyed("text", text);
       payload.setText(text);
     } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
       CountedBlock text;
-      verbatim("text", text);
+      keyed("text", text);
       payload.setLayout17Text(text);
     }
   });

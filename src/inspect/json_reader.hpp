@@ -12,6 +12,8 @@
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
+#include "codec/stored_form.hpp"
+#include "codec/walk.hpp"
 #include "host/bytes.hpp"
 #include "inspect/json_path.hpp"
 #include "records/command_payload.hpp"
@@ -20,70 +22,89 @@ namespace stagegen {
 
 using JsonDocument = nlohmann::ordered_json;
 
-// Reads a record through its field list from the JSON form that JsonWriter
-// writes. Anything that the binary form could not hold exactly is refused
+// Reads a record from the JSON form that JsonWriter writes, as a mode of the
+// one walk. Anything that the binary form could not hold exactly is refused
 // with an InputError that names the JSON file and the JSON path: a missing or
 // unknown key, a value of the wrong kind, a number outside its field's width,
 // a block of the wrong length, a digit string that is not hex, a text that
 // code page 932 cannot hold, a payload whose layout is not its number's.
-class JsonReader {
+class TakeMode : public WalkModeDefaults {
  public:
-  JsonReader(const JsonDocument& document, std::string fileName)
-      : document_(document), fileName_(std::move(fileName)) {}
+  TakeMode(const JsonDocument& document, std::string fileName)
+      : current_(&document), fileName_(std::move(fileName)) {}
 
+  // Holds the JSON value being walked and its place in the path.
+  class Descend {
+   public:
+    Descend(TakeMode& mode, const JsonDocument& json, std::string_view name)
+        : mode_(mode), saved_(mode.current_), step_(mode.path_, name) {
+      mode_.current_ = &json;
+    }
+    Descend(TakeMode& mode, const JsonDocument& json, std::size_t index)
+        : mode_(mode), saved_(mode.current_), step_(mode.path_, index) {
+      mode_.current_ = &json;
+    }
+    ~Descend() { mode_.current_ = saved_; }
+    Descend(const Descend&) = delete;
+    Descend& operator=(const Descend&) = delete;
+
+   private:
+    TakeMode& mode_;
+    const JsonDocument* saved_;
+    JsonPath::Step step_;
+  };
+
+  Descend enterField(const char* name) { return Descend(*this, member(name), name); }
   template <class T>
-  void field(const char* name, T& value) {
-    const JsonDocument& json = member(name);
-    const JsonPath::Step step(path_, name);
-    readValue(json, value);
+  void leaf(const char* /*name*/, T& value) {
+    leafFrom(*current_, value);
   }
-  void text(const char* name, std::string& text);
-  void verbatim(const char* name, CountedBlock& block) {
-    const JsonDocument& json = member(name);
-    const JsonPath::Step step(path_, name);
-    block = readBlock(json);
+  void beginRecord() {
+    if (!current_->is_object()) {
+      fail("オブジェクトでなければなりません");
+    }
+    levels_.push_back(Level{current_, {}});
+  }
+  void endRecord() {
+    refuseUnknownKeys();
+    levels_.pop_back();
+  }
+  template <class Array>
+  void beginArray(const Array& array) {
+    requireArraySize(array.size());
+  }
+  Descend enterIndex(std::size_t index) { return Descend(*this, (*current_)[index], index); }
+  template <class T>
+  std::size_t beginList(const char* /*label*/, std::vector<T>& list) {
+    requireArray(*current_);
+    return takeElements(list);
   }
   template <class T>
-  void list(const char* name, const char* /*label*/, std::vector<T>& list) {
-    const JsonDocument& json = member(name);
-    const JsonPath::Step step(path_, name);
-    requireArray(json);
-    readElements(json, list);
-  }
-  template <class T>
-  void list(const char* name, const char* /*label*/, HeldList<T>& list) {
-    const JsonDocument& json = member(name);
-    const JsonPath::Step step(path_, name);
-    if (json.is_array()) {
-      readElements(json, list.elements);
-      list.count = static_cast<std::int32_t>(list.elements.size());
-      return;
+  std::size_t beginList(const char* /*label*/, HeldList<T>& list) {
+    if (current_->is_array()) {
+      return takeElements(list);
     }
     list.elements.clear();
-    list.count = readNegativeCount(json);
+    list.count = readNegativeCount(*current_);
+    return 0;
   }
   template <class Rows>
-  void rows(const char* name, const char* /*label*/, Rows& rows) {
-    const JsonDocument& json = member(name);
-    const JsonPath::Step step(path_, name);
-    readFixedArray(json, rows);
+  void beginRows(const Rows& rows) {
+    requireArraySize(rows.size());
   }
+  Descend enterElement(const char* /*label*/, std::size_t index) {
+    return Descend(*this, (*current_)[index], index);
+  }
+  // Without a payload, a "payload" key is left over and refused as unknown.
   template <NumberSelected R>
-  void selected(const char* name, R& record) {
-    typename R::Number number{};
-    field(name, number);
-    record.selectNumber(number);
-    // Without a payload, a "payload" key is left over and refused as unknown.
-    record.visitPayload([this](auto& payload) { this->field("payload", payload); });
+  R* selectPayload(R& record, typename R::Number number) {
+    return takeNumber(record, number);
   }
 
-  // The whole document: an object with the format's name and the record's fields.
-  template <class Record>
-  void readDocument(Record& record) {
-    withObject(document_, [&] {
-      member("format");
-      describe(*this, record);
-    });
+  // The document's own object, with the format's name before the fields.
+  void beginDocument() {
+    beginRecord();
+    member("format");
   }
 
  private:
@@ -92,63 +113,53 @@ class JsonReader {
     std::vector<std::string_view> taken;
   };
 
-  template <class T>
-  void readValue(const JsonDocument& json, T& value) {
-    if constexpr (FixedWidthValue<T>) {
-      value = static_cast<T>(readInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-    } else if constexpr (isByteBlock<T>) {
-      readBlockOfSize(json, value);
-    } else if constexpr (isFixedArray<T>) {
-      readFixedArray(json, value);
-    } else {
-      static_assert(Described<T>, "a field is a value, a block, an array or a described record");
-      withObject(json, [&] { describe(*this, value); });
-    }
-  }
-  // The one leaf with a stored form of its own.
-  void readValue(const JsonDocument& json, CommandPayload& payload);
-
-  template <class Array>
-  void readFixedArray(const JsonDocument& json, Array& array) {
-    requireArray(json);
-    if (json.size() != array.size()) {
-      fail(std::to_string(array.size()) + " 個の要素の配列でなければなりませんが、" + std::to_string(json.size()) +
-           " 個です");
-    }
-    for (std::size_t index = 0; index < array.size(); ++index) {
-      const JsonPath::Step step(path_, index);
-      readValue(json[index], array[index]);
-    }
-  }
-  template <class T>
-  void readElements(const JsonDocument& json, std::vector<T>& elements) {
-    if (json.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      fail("要素が多すぎます");
-    }
-    elements.clear();
-    elements.resize(json.size());
-    for (std::size_t index = 0; index < json.size(); ++index) {
-      const JsonPath::Step step(path_, index);
-      readValue(json[index], elements[index]);
-    }
+  // The leaves in their JSON form (see StoredForm::show).
+  template <FixedWidthValue T>
+  void leafFrom(const JsonDocument& json, T& value) {
+    value = static_cast<T>(readInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   }
   template <std::size_t N>
-  void readBlockOfSize(const JsonDocument& json, std::array<Byte, N>& block) {
+  void leafFrom(const JsonDocument& json, std::array<Byte, N>& block) {
     const ByteBuffer bytes = readHex(json);
     requireSize(bytes, N);
     std::copy(bytes.begin(), bytes.end(), block.begin());
+  }
+  void leafFrom(const JsonDocument& json, std::string& text);
+  void leafFrom(const JsonDocument& json, CountedBlock& block);
+  void leafFrom(const JsonDocument& json, CommandPayload& payload);
+  // A leaf under a key of the current object.
+  template <class T>
+  void keyed(const char* name, T& value) {
+    const Descend descend(*this, member(name), name);
+    leafFrom(*current_, value);
+  }
+
+  template <class List>
+  std::size_t takeElements(List& list) {
+    if (current_->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      fail("要素が多すぎます");
+    }
+    const auto size = static_cast<std::int32_t>(current_->size());
+    StoredCount<List>::build(list, ListCountView{size, current_->size()});
+    return current_->size();
+  }
+  void requireArraySize(std::size_t size) {
+    requireArray(*current_);
+    if (current_->size() != size) {
+      fail(std::to_string(size) + " 個の要素の配列でなければなりませんが、" + std::to_string(current_->size()) +
+           " 個です");
+    }
   }
 
   const JsonDocument& member(const char* name);
   template <class Read>
   void withObject(const JsonDocument& json, Read&& read) {
-    if (!json.is_object()) {
-      fail("オブジェクトでなければなりません");
-    }
-    levels_.push_back(Level{&json, {}});
+    const JsonDocument* const saved = current_;
+    current_ = &json;
+    beginRecord();
     read();
-    refuseUnknownKeys();
-    levels_.pop_back();
+    endRecord();
+    current_ = saved;
   }
   void refuseUnknownKeys();
   void requireArray(const JsonDocument& json);
@@ -158,13 +169,28 @@ class JsonReader {
   ByteBuffer readHex(const JsonDocument& json);
   ByteBuffer readHexLine(const JsonDocument& json);
   std::string readTextBytes(const JsonDocument& json);
-  CountedBlock readBlock(const JsonDocument& json);
   [[noreturn]] void fail(const std::string& problem) const;
 
-  const JsonDocument& document_;
+  const JsonDocument* current_;
   std::string fileName_;
   JsonPath path_;
   std::vector<Level> levels_;
+};
+
+class JsonReader {
+ public:
+  JsonReader(const JsonDocument& document, std::string fileName) : walk_(document, std::move(fileName)) {}
+
+  // The whole document: an object with the format's name and the record's fields.
+  template <class Record>
+  void readDocument(Record& record) {
+    walk_.mode().beginDocument();
+    describe(walk_, record);
+    walk_.mode().endRecord();
+  }
+
+ private:
+  Walk<TakeMode> walk_;
 };
 
 }  // namespace stagegen
