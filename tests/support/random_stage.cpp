@@ -1,10 +1,118 @@
 #include "support/random_stage.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <type_traits>
 
+#include "codec/walk.hpp"
 #include "records/payload_layouts.hpp"
 
 namespace stagegen::fixtures {
+
+// Fills a record through its field list with random values, so that a field
+// added to a list is filled like the others: each leaf by its kind, each list
+// to a length drawn up to the shape's bound for its label, and each number-
+// selected record with a number that has a payload.
+class RandomMode : public WalkModeDefaults {
+ public:
+  explicit RandomMode(RandomStageGenerator& random) : random_(random) {}
+
+  template <FixedWidthValue T>
+  void leaf(const char* /*name*/, T& value) {
+    random_.randomizeOne(value);
+  }
+  template <std::size_t N>
+  void leaf(const char* /*name*/, std::array<Byte, N>& bytes) {
+    random_.randomizeOne(bytes);
+  }
+  void leaf(const char* /*name*/, std::string& text) { text = random_.text(random_.shape().maxTextLength); }
+  void leaf(const char* /*name*/, CountedBlock& block) {
+    if (inRows_) {
+      // Up to beyond the editor's 100-byte slot, which is carried whole too.
+      block = random_.below(100) < random_.shape().tableTextPercent ? random_.block(120) : CountedBlock{};
+    } else {
+      block = random_.block(random_.shape().maxTextLength);
+    }
+  }
+  void leaf(const char* /*name*/, CommandPayload& payload) { random_.fill(payload); }
+
+  template <class T>
+  std::size_t beginList(const char* label, std::vector<T>& list) {
+    StoredCount<std::vector<T>>::build(list, ListCountView{0, random_.upTo(limitOf(label))});
+    return list.size();
+  }
+  template <class T>
+  std::size_t beginList(const char* label, HeldList<T>& list) {
+    // Now and then a count of 0 or less, which holds no elements.
+    if (random_.below(6) == 0) {
+      StoredCount<HeldList<T>>::build(list, ListCountView{-static_cast<std::int32_t>(random_.below(3)), 0});
+    } else {
+      const std::size_t count = random_.upTo(limitOf(label));
+      StoredCount<HeldList<T>>::build(list, ListCountView{static_cast<std::int32_t>(count), count});
+    }
+    return list.elements.size();
+  }
+  template <class Rows>
+  void beginRows(const Rows& /*rows*/) {
+    inRows_ = true;
+  }
+  void endRows() { inRows_ = false; }
+
+  // A number drawn until it has a payload.
+  template <NumberSelected R>
+  R* selectPayload(R& record, typename R::Number number) {
+    record.selectNumber(number);
+    while (!record.visitPayload([](const auto&) {})) {
+      typename R::Number other{};
+      random_.randomizeOne(other);
+      record.selectNumber(other);
+    }
+    return &record;
+  }
+
+  void inRows() { inRows_ = true; }
+
+ private:
+  std::size_t limitOf(std::string_view label) const {
+    const RandomStageShape& shape = random_.shape();
+    if (label == "パレットのパーツ") {
+      return shape.maxPieces;
+    }
+    if (label == "パレットのキャラクター") {
+      return shape.maxCharacters;
+    }
+    if (label == "パレットのアイテム") {
+      return shape.maxItems;
+    }
+    if (label == "フロー") {
+      return shape.maxFlows;
+    }
+    if (label == "条件") {
+      return shape.maxConditions;
+    }
+    if (label == "補助レコード") {
+      return shape.maxAuxRecords;
+    }
+    if (label == "コマンド") {
+      return shape.maxCommands;
+    }
+    if (label == "アイテム効果") {
+      return shape.maxEffects;
+    }
+    return shape.maxSectionElements;
+  }
+
+  RandomStageGenerator& random_;
+  bool inRows_ = false;
+};
+
+template <class Record>
+Record RandomStageGenerator::random() {
+  Record record;
+  Walk<RandomMode> walk(*this);
+  walk.walkValue("", record);
+  return record;
+}
 
 RandomStageGenerator::RandomStageGenerator(std::uint32_t seed, RandomStageShape shape) : random_(seed), shape_(shape) {}
 
@@ -20,21 +128,6 @@ void RandomStageGenerator::randomizeOne(std::int16_t& value) {
 void RandomStageGenerator::randomizeOne(std::int32_t& value) {
   // Values wrap modulo 2^32 (well defined since C++20).
   value = static_cast<std::int32_t>(random_());
-}
-
-template <class T, class Make>
-void RandomStageGenerator::heldElements(HeldList<T>& list, std::size_t limit, Make make) {
-  // Now and then a count of 0 or less, which holds no elements.
-  if (below(6) == 0) {
-    list.count = -static_cast<std::int32_t>(below(3));
-    return;
-  }
-  const std::size_t count = upTo(limit);
-  list.count = static_cast<std::int32_t>(count);
-  list.elements.reserve(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    list.elements.push_back(make());
-  }
 }
 
 CountedBlock RandomStageGenerator::block(std::size_t maxLength) {
@@ -68,170 +161,48 @@ std::string RandomStageGenerator::text(std::size_t maxLength) {
 }
 
 void RandomStageGenerator::fill(CommandPayload& result) {
-  for (const PayloadStep& step : result.layout().storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      // Taken anew for each step: replacing the text moves the image.
-      for (Byte& byte : result.mutableImage().subspan(step.image.offset, step.image.size)) {
-        randomizeOne(byte);
-      }
-    } else if (result.layout().textKind == PayloadTextKind::verbatimBlock) {
-      result.setLayout17Text(block(shape_.maxTextLength));
-    } else {
-      result.setText(text(shape_.maxTextLength));
-    }
+  // Random image bytes, of which building keeps only the stored ones (gaps
+  // stay zero), and a text of the layout's kind.
+  ByteBuffer image(result.imageSize());
+  randomizeBytes(image);
+  StoredForm<CommandPayload>::View view = StoredForm<CommandPayload>::view(result);
+  view.runs = image;
+  std::string text;
+  CountedBlock block;
+  if (result.layout().textKind == PayloadTextKind::text) {
+    text = this->text(shape_.maxTextLength);
+    view.text = text;
+  } else if (result.layout().textKind == PayloadTextKind::verbatimBlock) {
+    block = this->block(shape_.maxTextLength);
+    view.block = {block.count, block.bytes};
   }
+  StoredForm<CommandPayload>::build(result, view);
 }
 
-Command RandomStageGenerator::command() {
-  const std::span<const PayloadLayout> layouts = payloadLayouts();
-  const PayloadLayout& layout = layouts[below(static_cast<std::uint32_t>(layouts.size()))];
-  const std::span<const std::int8_t> numbers = layout.servedNumbers();
-  Command result(numbers[below(static_cast<std::uint32_t>(numbers.size()))]);
-  randomize(result.headValue, result.headByte);
-  fill(*result.payload());
-  return result;
-}
-
-FlowCondition RandomStageGenerator::flowCondition() {
-  FlowCondition result;
-  randomize(result.wordA, result.byteA, result.value, result.bytesA, result.variable, result.bytesB);
-  return result;
-}
-
-FlowAuxRecord RandomStageGenerator::flowAuxRecord() {
-  FlowAuxRecord result;
-  randomize(result.wordA, result.byteA, result.shortA, result.shortB, result.byteB, result.byteC, result.wordB,
-            result.wordC, result.bytesA);
-  return result;
-}
-
-Flow RandomStageGenerator::flow() {
-  Flow result;
-  randomize(result.wordA, result.bytesA, result.wordB);
-  result.text = block(shape_.maxTextLength);
-  result.conditions.resize(upTo(shape_.maxConditions));
-  std::generate(result.conditions.begin(), result.conditions.end(), [this] { return flowCondition(); });
-  result.auxRecords.resize(upTo(shape_.maxAuxRecords));
-  std::generate(result.auxRecords.begin(), result.auxRecords.end(), [this] { return flowAuxRecord(); });
-  const std::size_t commandCount = upTo(shape_.maxCommands);
-  result.commands.reserve(commandCount);
-  for (std::size_t index = 0; index < commandCount; ++index) {
-    result.commands.push_back(command());
-  }
-  return result;
-}
-
-Character RandomStageGenerator::character() {
-  Character result;
-  randomize(result.wordA, result.bytesA, result.shortsA, result.byteA, result.byteB, result.variantNumber, result.byteC,
-            result.shortA);
-  for (CharacterTriplet& triplet : result.triplets) {
-    randomize(triplet.shortValue, triplet.firstByte, triplet.secondByte);
-  }
-  randomize(result.shortB, result.shortC, result.bytesB, result.wordB, result.wordC, result.shortD, result.byteD,
-            result.wordD, result.byteE, result.shortE, result.wordE, result.byteF, result.wordF, result.byteG,
-            result.byteH, result.shortF, result.byteI, result.byteJ, result.wordG);
-  result.name = text(shape_.maxTextLength);
-  randomize(result.shortG, result.shortH, result.wordH, result.wordI, result.bytesC, result.wordJ);
-  const std::size_t flowCount = upTo(shape_.maxFlows);
-  result.flows.reserve(flowCount);
-  for (std::size_t index = 0; index < flowCount; ++index) {
-    result.flows.push_back(flow());
-  }
-  return result;
-}
-
-ItemEffect RandomStageGenerator::itemEffect() {
-  const bool block = below(2) == 0;
-  ItemEffect result(block ? 2 : 3);
-  randomize(result.headValue, result.headByte);
-  if (block) {
-    randomizeOne(*result.block());
-  } else {
-    fill(*result.commandPayload());
-  }
-  return result;
-}
-
-Item RandomStageGenerator::item() {
-  Item result;
-  randomize(result.wordA, result.bytesA, result.shortA, result.shortB, result.shortC, result.byteA, result.shortD,
-            result.byteB, result.byteC, result.byteD, result.shortE, result.byteE, result.byteF, result.byteG,
-            result.shortF, result.wordB);
-  result.text = block(shape_.maxTextLength);
-  randomize(result.shortG, result.shortH, result.wordC, result.bytesB, result.wordD);
-  heldElements(result.effects, shape_.maxEffects, [this] { return itemEffect(); });
-  return result;
-}
-
-Piece RandomStageGenerator::piece() {
-  Piece result;
-  randomize(result.wordA, result.bytesA, result.shortA, result.shortB, result.bytesB, result.wordB, result.bytesC,
-            result.wordC);
-  result.text = block(shape_.maxTextLength);
-  randomize(result.shortC, result.shortD, result.wordD, result.bytesD, result.wordE);
-  return result;
-}
-
-ExtraRecord RandomStageGenerator::extraRecord() {
-  ExtraRecord result;
-  randomize(result.wordA, result.wordB, result.wordC, result.wordD, result.wordE, result.quadA, result.quadB,
-            result.wordF, result.wordG, result.quadC, result.quadD, result.bytesA);
-  result.text = block(shape_.maxTextLength);
-  return result;
-}
+Command RandomStageGenerator::command() { return random<Command>(); }
+FlowCondition RandomStageGenerator::flowCondition() { return random<FlowCondition>(); }
+FlowAuxRecord RandomStageGenerator::flowAuxRecord() { return random<FlowAuxRecord>(); }
+Flow RandomStageGenerator::flow() { return random<Flow>(); }
+Character RandomStageGenerator::character() { return random<Character>(); }
+ItemEffect RandomStageGenerator::itemEffect() { return random<ItemEffect>(); }
+Item RandomStageGenerator::item() { return random<Item>(); }
+Piece RandomStageGenerator::piece() { return random<Piece>(); }
+ExtraRecord RandomStageGenerator::extraRecord() { return random<ExtraRecord>(); }
+Palette RandomStageGenerator::palette() { return random<Palette>(); }
+Stage RandomStageGenerator::stage() { return random<Stage>(); }
 
 StageTableRow RandomStageGenerator::tableRow() {
-  StageTableRow result;
-  randomize(result.firstValue, result.secondValue);
-  if (below(100) < shape_.tableTextPercent) {
-    // Up to beyond the editor's 100-byte slot, which is carried whole too.
-    result.text = block(120);
-  }
-  return result;
+  StageTableRow row;
+  Walk<RandomMode> walk(*this);
+  walk.mode().inRows();
+  walk.walkValue("", row);
+  return row;
 }
 
-Palette RandomStageGenerator::palette() {
-  Palette result;
-  heldElements(result.pieces, shape_.maxPieces, [this] { return piece(); });
-  heldElements(result.characters, shape_.maxCharacters, [this] { return character(); });
-  heldElements(result.items, shape_.maxItems, [this] { return item(); });
-  return result;
-}
-
-Stage RandomStageGenerator::stage() {
-  Stage result;
-  randomize(result.headerValues, result.settingsBlockA, result.settingsValueA, result.settingsValueB,
-            result.settingsBlockB);
-  result.stageText = block(shape_.maxTextLength);
-  randomize(result.settingsBlockC);
-  result.palette = palette();
-  const std::size_t sectionLimit = shape_.maxSectionElements;
-  heldElements(result.numberedPieces, sectionLimit, [this] {
-    NumberedPiece element;
-    randomize(element.leadValue);
-    element.record = piece();
-    return element;
-  });
-  heldElements(result.numberedCharacters, sectionLimit, [this] {
-    NumberedCharacter element;
-    randomize(element.leadValue);
-    element.record = character();
-    return element;
-  });
-  heldElements(result.numberedItems, sectionLimit, [this] {
-    NumberedItem element;
-    randomize(element.leadValue);
-    element.record = item();
-    return element;
-  });
-  heldElements(result.extraRecords, sectionLimit, [this] { return extraRecord(); });
-  randomize(result.sectionValue);
-  for (StageTableRow& row : result.table) {
-    row = tableRow();
+void RandomStageGenerator::randomizeBytes(std::span<Byte> bytes) {
+  for (Byte& byte : bytes) {
+    randomizeOne(byte);
   }
-  randomize(result.finalValue);
-  return result;
 }
 
 std::optional<std::size_t> firstDifference(ByteSpan left, ByteSpan right) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "chara/character.hpp"
@@ -33,7 +34,8 @@ struct RandomStageShape {
   unsigned tableTextPercent = 10;  // share of table rows with a text
 };
 
-// Builds random stage records from a seed. Every record it makes is one that
+// Builds random stage records from a seed, through their field lists (a
+// randomising mode of the one walk). Every record it makes is one that
 // a file can give: counted blocks hold as many bytes as their count announces,
 // held lists as many elements as their count, payload gaps are zero, texts
 // hold no zero byte, and every command and effect number is a supported one.
@@ -75,10 +77,11 @@ class RandomStageGenerator {
   const RandomStageShape& shape() const noexcept { return shape_; }
 
  private:
-  template <class... Fields>
-  void randomize(Fields&... fields) {
-    (randomizeOne(fields), ...);
-  }
+  friend class RandomMode;
+
+  template <class Record>
+  Record random();
+  void randomizeBytes(std::span<Byte> bytes);
   void randomizeOne(std::uint8_t& value);
   void randomizeOne(std::int8_t& value);
   void randomizeOne(std::int16_t& value);
@@ -89,8 +92,6 @@ class RandomStageGenerator {
       randomizeOne(value);
     }
   }
-  template <class T, class Make>
-  void heldElements(HeldList<T>& list, std::size_t limit, Make make);
 
   std::mt19937 random_;
   RandomStageShape shape_;
