@@ -15,14 +15,21 @@ namespace {
 #ifdef _WIN32
 // The console's control handler runs on a thread of its own; the lock keeps
 // it and the run's thread from touching the file at the same time.
-CRITICAL_SECTION lock;
-std::wstring pending;  // guarded by lock
+struct Lock {
+  Lock() { InitializeCriticalSection(&section); }
+  CRITICAL_SECTION section;
+};
+CRITICAL_SECTION* lock() {
+  static Lock made;
+  return &made.section;
+}
+std::wstring pending;  // guarded by lock()
 
 BOOL WINAPI removePendingTemporary(DWORD /*event*/) {
   // Every event ends the process: Ctrl+C and Ctrl+Break by the default
   // handler that follows, closing the window or logging off by Windows. The
   // lock is kept, so the run can no longer publish or create a file.
-  EnterCriticalSection(&lock);
+  EnterCriticalSection(lock());
   if (!pending.empty()) {
     // The run's handle allows deletion; the file goes when it is closed,
     // that is when the process ends.
@@ -30,10 +37,6 @@ BOOL WINAPI removePendingTemporary(DWORD /*event*/) {
   }
   return FALSE;
 }
-
-struct LockInitializer {
-  LockInitializer() { InitializeCriticalSection(&lock); }
-};
 #else
 constexpr int handledSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr std::size_t signalCount = sizeof handledSignals / sizeof handledSignals[0];
@@ -44,9 +47,7 @@ volatile std::sig_atomic_t hasPending = 0;
 struct sigaction earlier[signalCount];
 
 void removePendingTemporary(int signal) {
-  if (hasPending != 0) {
-    unlink(pending);
-  }
+  removePendingTemporaryNow();
   // SA_RESETHAND has restored the default action; the signal, raised again,
   // ends the process as it would have.
   raise(signal);
@@ -80,9 +81,23 @@ class SignalsHeld {
 
 }  // namespace
 
+void removePendingTemporaryNow() noexcept {
+#ifdef _WIN32
+  EnterCriticalSection(lock());
+  if (!pending.empty()) {
+    DeleteFileW(pending.c_str());
+  }
+  LeaveCriticalSection(lock());
+#else
+  if (hasPending != 0) {
+    unlink(pending);
+  }
+#endif
+}
+
 InterruptionCleanup::InterruptionCleanup() {
 #ifdef _WIN32
-  static LockInitializer initializer;
+  static_cast<void>(lock());
   SetConsoleCtrlHandler(removePendingTemporary, TRUE);
 #else
   const SignalsHeld held;
@@ -104,9 +119,9 @@ InterruptionCleanup::InterruptionCleanup() {
 InterruptionCleanup::~InterruptionCleanup() {
 #ifdef _WIN32
   SetConsoleCtrlHandler(removePendingTemporary, FALSE);
-  EnterCriticalSection(&lock);
+  EnterCriticalSection(lock());
   pending.clear();
-  LeaveCriticalSection(&lock);
+  LeaveCriticalSection(lock());
 #else
   const SignalsHeld held;
   hasPending = 0;
@@ -118,14 +133,14 @@ InterruptionCleanup::~InterruptionCleanup() {
 
 void InterruptionCleanup::update(const std::function<std::filesystem::path()>& change) {
 #ifdef _WIN32
-  EnterCriticalSection(&lock);
+  EnterCriticalSection(lock());
   try {
     pending = change().native();
   } catch (...) {
-    LeaveCriticalSection(&lock);
+    LeaveCriticalSection(lock());
     throw;
   }
-  LeaveCriticalSection(&lock);
+  LeaveCriticalSection(lock());
 #else
   const SignalsHeld held;
   const std::filesystem::path temporary = change();

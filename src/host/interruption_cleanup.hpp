@@ -24,4 +24,10 @@ class InterruptionCleanup {
   void update(const std::function<std::filesystem::path()>& change);
 };
 
+// Removes the named temporary file of the InterruptionCleanup alive now, if
+// any, for a run that is about to end at once in another way (a signal of
+// its own, a failure that cannot be unwound). Safe in a signal handler on
+// POSIX.
+void removePendingTemporaryNow() noexcept;
+
 }  // namespace stagegen

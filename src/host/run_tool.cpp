@@ -1,5 +1,6 @@
 #include "host/run_tool.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -7,7 +8,9 @@
 #include <system_error>
 
 #include "host/console.hpp"
-#include "host/host_file.hpp"
+#include "host/file_names.hpp"
+#include "host/interruption_cleanup.hpp"
+#include "host/standard_streams.hpp"
 #include "host/tool_error.hpp"
 
 namespace stagegen {
@@ -25,6 +28,43 @@ std::string resultLine(std::string_view resultFile) {
   return name + " を書き込みました（" + std::to_string(size) + " バイト）。\n";
 }
 
+// Whole, so that telling it needs no memory (on Windows, where the console
+// takes wide text, a little).
+constexpr std::string_view outOfMemoryLine = "メモリが足りません。\n";
+
+int reportOutOfMemory() noexcept {
+  try {
+    writeConsole(ConsoleStream::standardError, outOfMemoryLine);
+  } catch (...) {
+    // Not even the message fits any more; the status still tells.
+  }
+  return static_cast<int>(ExitStatus::internalError);
+}
+
+// Where the C++ runtime ends the process for an exception that cannot be
+// unwound: thrown again while another unwinds, as a library's destructor
+// that allocates does when memory has run out. Running out of memory then
+// still ends the run with its status and message, and nothing half-made is
+// left behind; anything else ends it as before.
+[[noreturn]] void endWithoutUnwinding() {
+  removePendingTemporaryNow();
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(reportOutOfMemory());
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+// What every run sets up first.
+bool prepareRun() {
+  std::set_terminate(endWithoutUnwinding);
+  return keepStandardStreamsOpen();
+}
+
 }  // namespace
 
 int runTool(const std::function<void()>& job) {
@@ -32,13 +72,16 @@ int runTool(const std::function<void()>& job) {
     writeConsole(ConsoleStream::standardError, message + "\n");
     return static_cast<int>(status);
   };
+  if (!prepareRun()) {
+    return report("標準入力、標準出力、標準エラーのどれかを開けません。", ExitStatus::internalError);
+  }
   try {
     job();
     return static_cast<int>(ExitStatus::success);
   } catch (const ToolError& error) {
     return report(error.what(), error.status());
   } catch (const std::bad_alloc&) {
-    return report("メモリが足りません。", ExitStatus::internalError);
+    return reportOutOfMemory();
   } catch (const std::exception& error) {
     return report(std::string("予期しないエラーが発生しました: ") + error.what(), ExitStatus::internalError);
   }
@@ -46,6 +89,8 @@ int runTool(const std::function<void()>& job) {
 
 int runTool(const ToolDescription& tool, std::span<const char* const> arguments, const std::function<void()>& job,
             const ConsoleWindow& window) {
+  // Before --help and --version write anything.
+  static_cast<void>(prepareRun());
   if (!arguments.empty() && arguments.front() != nullptr) {
     const std::string_view first = arguments.front();
     if (first == "--version") {

@@ -13,6 +13,7 @@
 #include "codec/record_file.hpp"
 #include "host/console.hpp"
 #include "host/host_file.hpp"
+#include "host/stale_temporaries.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_diff.hpp"
@@ -116,17 +117,41 @@ void replaceOutput(const CommandFile& file, const std::function<void(const ByteS
   namedAsGiven(file, [&] { replaceFileAtomically(file.path, writeContents); });
 }
 
-// Calls use(std::type_identity<Record>{}, bytes) with the format's record type
-// and the file's bytes, held once, for a streamed dump, once the whole file is
-// known to hold a Record: a dump of a malformed file fails before anything of
-// it is shown or written, as it does when the record is read whole first.
+// Mapped bytes are the file's own: once they are shown or written, this
+// tells whether they were the bytes that were checked, that is whether no
+// other program has changed the file meanwhile (InputFileBytes::checkUnchanged).
+void checkUnchanged(const CommandFile& file, const InputFileBytes& input) {
+  namedAsGiven(file, [&] { input.checkUnchanged(); });
+}
+
+// Runs `use`, which reads the mapped bytes of `file`. When it fails (on a
+// record that no longer reads, say) and the file has changed meanwhile, the
+// failure is the change.
+template <class Use>
+void tellingChanges(const CommandFile& file, const InputFileBytes& input, Use&& use) {
+  try {
+    use();
+  } catch (...) {
+    checkUnchanged(file, input);
+    throw;
+  }
+}
+
+// Calls use(std::type_identity<Record>{}, input) with the format's record
+// type and the file's bytes, held once, for a streamed dump, once the whole
+// file is known to hold a Record: a dump of a malformed file fails before
+// anything of it is shown or written, as it does when the record is read
+// whole first. `use` checks that the file is unchanged once it has used the
+// bytes.
 template <class Use>
 void withCheckedRecordFile(const CommandFile& file, DocumentFormat format, Use&& use) {
   const InputFileBytes input = mappedInput(file);
-  visitFormat(format, [&](auto type) {
-    using Record = typename decltype(type)::type;
-    checkRecordFile<Record>(input.bytes(), file.name);
-    use(type, input.bytes());
+  tellingChanges(file, input, [&] {
+    visitFormat(format, [&](auto type) {
+      using Record = typename decltype(type)::type;
+      checkRecordFile<Record>(input.bytes(), file.name);
+      use(type, input);
+    });
   });
 }
 
@@ -160,13 +185,15 @@ struct ReadFile {
 
 ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
   ReadFile read{mappedInput(file), {}, 0};
-  visitFormat(format, [&](auto type) {
-    using Record = typename decltype(type)::type;
-    ByteReader cursor(read.input.bytes(), file.name);
-    Record record;
-    readRecord(cursor, record);
-    read.recordEnd = cursor.offset();
-    read.document = JsonDocument::parse(jsonTextOf(formatName(format), record));
+  tellingChanges(file, read.input, [&] {
+    visitFormat(format, [&](auto type) {
+      using Record = typename decltype(type)::type;
+      ByteReader cursor(read.input.bytes(), file.name);
+      Record record;
+      readRecord(cursor, record);
+      read.recordEnd = cursor.offset();
+      read.document = JsonDocument::parse(jsonTextOf(formatName(format), record));
+    });
   });
   return read;
 }
@@ -200,9 +227,9 @@ bool writeByteDifference(const ReadFile& first, const ReadFile& second, const Co
   // The same documents read the same record from the same first bytes, so
   // their records end at the same offset.
   if (documentsDiffer || offset >= first.recordEnd) {
-    writeStandardOutput("記録の後ろのバイトが違います (" + firstFile.name + " は " + std::to_string(firstBehind.size()) +
-                        " バイト、" + secondFile.name + " は " + std::to_string(secondBehind.size()) +
-                        " バイト)\n");
+    writeStandardOutput("記録の後ろのバイトが違います (" + firstFile.name + " は " +
+                        std::to_string(firstBehind.size()) + " バイト、" + secondFile.name + " は " +
+                        std::to_string(secondBehind.size()) + " バイト)\n");
     return true;
   }
   // The same documents write the same bytes, so at least one file leaves its
@@ -229,13 +256,20 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
     refuseOutputOverInput(file, outputFile.emplace(*output));
   }
   const DocumentFormat resolved = resolvedFormat(file, format);
-  withCheckedRecordFile(file, resolved, [&](auto /*type*/, ByteSpan bytes) {
+  if (outputFile) {
+    // What killed runs left goes also when this run fails on its input.
+    removeStaleTemporaries(outputFile->path);
+  }
+  withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& input) {
     std::optional<NonCanonicalPlace> place;
     if (outputFile) {
-      replaceOutput(*outputFile,
-                    [&](const ByteSink& write) { place = writeDump(bytes, file.name, resolved, textSinkOf(write)); });
+      replaceOutput(*outputFile, [&](const ByteSink& write) {
+        place = writeDump(input.bytes(), file.name, resolved, textSinkOf(write));
+        checkUnchanged(file, input);
+      });
     } else {
-      place = writeDump(bytes, file.name, resolved, writeStandardOutput);
+      place = writeDump(input.bytes(), file.name, resolved, writeStandardOutput);
+      checkUnchanged(file, input);
       flushStandardOutput();
     }
     if (place) {
@@ -248,6 +282,7 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
   const CommandFile jsonFile(json);
   const CommandFile outputFile(output);
   refuseOutputOverInput(jsonFile, outputFile);
+  removeStaleTemporaries(outputFile.path);
   const std::string& name = jsonFile.name;
   JsonDocument document = parsedJson(jsonFile);
   const auto named = document.is_object() ? document.find("format") : document.end();
@@ -284,9 +319,16 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
   }
   const ReadFile firstRead = readForComparing(firstFile, firstFormat);
   const ReadFile secondRead = readForComparing(secondFile, secondFormat);
-  const bool documentsDiffer = writeDifferences(firstRead.document, secondRead.document, writeStandardOutput);
-  const bool bytesDiffer =
-      writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
+  bool documentsDiffer = false;
+  bool bytesDiffer = false;
+  tellingChanges(firstFile, firstRead.input, [&] {
+    tellingChanges(secondFile, secondRead.input, [&] {
+      documentsDiffer = writeDifferences(firstRead.document, secondRead.document, writeStandardOutput);
+      bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
+      checkUnchanged(firstFile, firstRead.input);
+      checkUnchanged(secondFile, secondRead.input);
+    });
+  });
   flushStandardOutput();
   return documentsDiffer || bytesDiffer;
 }
@@ -294,10 +336,11 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   const CommandFile file(input);
   const DocumentFormat resolved = resolvedFormat(file, format);
-  withCheckedRecordFile(file, resolved, [&](auto type, ByteSpan bytes) {
+  withCheckedRecordFile(file, resolved, [&](auto type, const InputFileBytes& input) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    streamDocument<Record>(bytes, file.name, formatName(resolved), lines, false);
+    streamDocument<Record>(input.bytes(), file.name, formatName(resolved), lines, false);
+    checkUnchanged(file, input);
   });
   flushStandardOutput();
 }
@@ -305,7 +348,10 @@ void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
 void convertForGit(const std::string& input, std::optional<DocumentFormat> format) {
   const CommandFile file(input);
   const InputFileBytes bytes = mappedInput(file);
-  writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), writeStandardOutput);
+  tellingChanges(file, bytes, [&] {
+    writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), writeStandardOutput);
+    checkUnchanged(file, bytes);
+  });
   flushStandardOutput();
 }
 

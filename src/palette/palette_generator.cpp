@@ -5,6 +5,7 @@
 
 #include "codec/record_file.hpp"
 #include "host/host_file.hpp"
+#include "host/stale_temporaries.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
@@ -31,32 +32,42 @@ Record loadRecord(const std::filesystem::path& folder, std::string_view name, co
 // writes: the page controller and the slots of the stage characters. The rest
 // goes to the result as the file's own bytes, which are kept until then.
 void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices) {
+  const std::filesystem::path result = folder / hostPath(files::resultStage(variant));
+  // What killed runs left goes also when this run fails on its inputs.
+  removeStaleTemporaries(result);
   const InputFileBytes stageFile = mapInputFile(folder / hostPath(files::templateStage));
-  CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
-  PaletteTemplates templates;
-  templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
-  templates.stageCharacter = loadRecord<Character>(folder, files::stageCharacter, notices);
+  // A template that another program changes meanwhile may no longer read.
+  stageFile.runTellingChanges([&] {
+    CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
+    PaletteTemplates templates;
+    templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
+    templates.stageCharacter = loadRecord<Character>(folder, files::stageCharacter, notices);
 
-  const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(files::stageInfoTable));
-  const StageInfoTable table =
-      tableBytes ? readStageInfoTable(*tableBytes, std::string(files::stageInfoTable), variant) : StageInfoTable{};
+    const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(files::stageInfoTable));
+    const StageInfoTable table =
+        tableBytes ? readStageInfoTable(*tableBytes, std::string(files::stageInfoTable), variant) : StageInfoTable{};
 
-  templates.firstPageFlow = loadRecord<Flow>(folder, files::firstPageFlow, notices);
-  templates.nextWorldFlow = loadRecord<Flow>(folder, files::nextWorldFlow, notices);
-  templates.nextPageFlow = loadRecord<Flow>(folder, files::nextPageFlow, notices);
-  templates.previousPageFlow = loadRecord<Flow>(folder, files::previousPageFlow, notices);
+    templates.firstPageFlow = loadRecord<Flow>(folder, files::firstPageFlow, notices);
+    templates.nextWorldFlow = loadRecord<Flow>(folder, files::nextWorldFlow, notices);
+    templates.nextPageFlow = loadRecord<Flow>(folder, files::nextPageFlow, notices);
+    templates.previousPageFlow = loadRecord<Flow>(folder, files::previousPageFlow, notices);
 
-  checkPaletteInputs(
-      stage.characterCount(),
-      [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); }, templates, table,
-      tableBytes.has_value());
-  const WorldFirstSlots worldFirstSlot =
-      placeStageCharacters([&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); },
-                           templates.stageCharacter, templates.defaultCharacter, table);
-  rebuildPageFlows(stage.buildCharacter(layout::pageControllerSlot), templates, table, worldFirstSlot);
+    checkPaletteInputs(
+        stage.characterCount(),
+        [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); }, templates, table,
+        tableBytes.has_value());
+    const WorldFirstSlots worldFirstSlot =
+        placeStageCharacters([&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); },
+                             templates.stageCharacter, templates.defaultCharacter, table);
+    rebuildPageFlows(stage.buildCharacter(layout::pageControllerSlot), templates, table, worldFirstSlot);
 
-  replaceFileAtomically(folder / hostPath(files::resultStage(variant)),
-                        [&](const ByteSink& write) { stage.write(write, notices); });
+    replaceFileAtomically(result, [&](const ByteSink& write) {
+      stage.write(write, notices);
+      // The template's bytes are in the result now; they were the bytes
+      // checked only if no other program changed the file meanwhile.
+      stageFile.checkUnchanged();
+    });
+  });
 }
 
 }  // namespace stagegen

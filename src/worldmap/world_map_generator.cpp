@@ -8,6 +8,7 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "host/host_file.hpp"
+#include "host/stale_temporaries.hpp"
 #include "host/tool_error.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 
@@ -73,6 +74,9 @@ void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, cons
 }
 
 void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices) {
+  const std::filesystem::path result = folder / hostPath(resultWorldMapFileName);
+  // What killed runs left goes also when this run fails on its inputs.
+  removeStaleTemporaries(result);
   const ByteBuffer worldMapBytes = readInputFile(folder / hostPath(templateWorldMapFileName));
   WorldMap worldMap = readRecordFile<WorldMap>(worldMapBytes, std::string(templateWorldMapFileName), notices);
 
@@ -103,8 +107,7 @@ void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink&
     appendStageEvents(worldMap, *eventTemplate, stages);
   }
 
-  replaceFileAtomically(folder / hostPath(resultWorldMapFileName),
-                        [&](const ByteSink& write) { streamRecordFile(worldMap, write, notices); });
+  replaceFileAtomically(result, [&](const ByteSink& write) { streamRecordFile(worldMap, write, notices); });
 }
 
 }  // namespace stagegen

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
@@ -15,11 +18,9 @@
 #ifdef _WIN32
 #include <process.h>
 
-#include <chrono>
-#include <thread>
-
 #include "host/windows_api.hpp"
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -102,9 +103,168 @@ TEST(HostFileDeathTest, AMappedInputShortenedWhileReadEndsTheRunWithAMessage) {
     std::exit(mapped.bytes().back());
   };
   EXPECT_EXIT(readAfterShortening(), testing::ExitedWithCode(static_cast<int>(ExitStatus::missingInput)),
-              "^テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって短くされました。\n$");
+              "^テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。\n$");
+}
+
+TEST(HostFileDeathTest, AMappedInputShortenedWhileTheResultIsWrittenLeavesNoNamedTemporary) {
+  // Forked, so that the dying run works in this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const TemporaryFolder folder;
+  folder.write("テンプレート.stg4_1010", ByteBuffer(70000, Byte{1}));
+  folder.write("結果.dat", bytesOf("earlier"));
+  const auto copyAfterShortening = [&] {
+    const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
+    replaceFileAtomicallyThroughNamedTemporary(folder.pathOf("結果.dat"), [&](const ByteSink& write) {
+      write(mapped.bytes().first(10));
+      std::filesystem::resize_file(folder.pathOf("テンプレート.stg4_1010"), 0);
+      write(mapped.bytes().subspan(65536, 100));
+    });
+    std::exit(0);
+  };
+  EXPECT_EXIT(copyAfterShortening(), testing::ExitedWithCode(static_cast<int>(ExitStatus::missingInput)),
+              "^テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。\n$");
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"テンプレート.stg4_1010", "結果.dat"}));
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("earlier"));
+}
+
+// Cut short under a write that copies from the mapping, the system refuses
+// the write (EFAULT) instead of raising SIGBUS: the run still ends as on a
+// changed input, not as on a result that cannot be written.
+TEST(HostFile, AWriteFromAMappingCutShortEndsAsAChangedInput) {
+  const TemporaryFolder folder;
+  folder.write("テンプレート.stg4_1010", ByteBuffer(1 << 20, Byte{1}));
+  folder.write("結果.dat", bytesOf("earlier"));
+  const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
+  const std::string message =
+      "テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。";
+  EXPECT_EQ(expectToolError(
+                [&] {
+                  replaceFileAtomically(folder.pathOf("結果.dat"), [&](const ByteSink& write) {
+                    std::filesystem::resize_file(folder.pathOf("テンプレート.stg4_1010"), 4096);
+                    write(mapped.bytes());
+                    mapped.checkUnchanged();
+                  });
+                },
+                ExitStatus::missingInput, message),
+            message);
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("earlier"));
+  EXPECT_EQ(folder.entries().size(), 2U);
+}
+
+TEST(HostFile, AnInputThatIsNoFileIsRefusedBeforeItIsRead) {
+  const TemporaryFolder folder;
+  ASSERT_EQ(mkfifo(folder.pathOf("パイプ.cha").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.pathOf("デバイス.cha"));
+  for (const char* name : {"パイプ.cha", "デバイス.cha"}) {
+    const std::string message =
+        std::string(name) + ": 入力ファイルを読み込めません（ファイルではなく、パイプかデバイスです）。";
+    EXPECT_EQ(expectToolError([&] { (void)readInputFile(folder.pathOf(name)); }, ExitStatus::missingInput, message),
+              message);
+    EXPECT_EQ(expectToolError([&] { (void)mapInputFile(folder.pathOf(name)); }, ExitStatus::missingInput, message),
+              message);
+  }
+}
+
+TEST(HostFile, AReplacedResultKeepsItsPermissionBits) {
+  namespace fs = std::filesystem;
+  for (const bool named : {false, true}) {
+    for (const fs::perms permissions : {fs::perms::owner_read | fs::perms::owner_write,
+                                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                                        fs::perms::owner_all | fs::perms::group_read}) {
+      SCOPED_TRACE(std::to_string(static_cast<unsigned>(permissions)) + (named ? " named" : " unnamed"));
+      const TemporaryFolder folder;
+      folder.write("結果.dat", bytesOf("earlier"));
+      fs::permissions(folder.pathOf("結果.dat"), permissions);
+      const auto writeNew = [](const ByteSink& write) { write(bytesOf("new")); };
+      if (named) {
+        replaceFileAtomicallyThroughNamedTemporary(folder.pathOf("結果.dat"), writeNew);
+      } else {
+        replaceFileAtomically(folder.pathOf("結果.dat"), writeNew);
+      }
+      EXPECT_EQ(fs::status(folder.pathOf("結果.dat")).permissions(), permissions);
+      EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
+    }
+  }
+}
+
+TEST(HostFile, ALinkInTheResultsPlaceIsReplacedByANewFileAndWhatItReachedIsKept) {
+  namespace fs = std::filesystem;
+  const TemporaryFolder folder;
+  folder.write("対象.dat", bytesOf("the user's file"));
+  fs::permissions(folder.pathOf("対象.dat"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(folder.pathOf("対象.dat"), folder.pathOf("結果.dat"));
+  fs::create_hard_link(folder.pathOf("対象.dat"), folder.pathOf("別の結果.dat"));
+  replaceWith(folder.pathOf("結果.dat"), bytesOf("new"));
+  replaceWith(folder.pathOf("別の結果.dat"), bytesOf("another"));
+  EXPECT_FALSE(fs::is_symlink(folder.pathOf("結果.dat")));
+  EXPECT_EQ(folder.read("結果.dat"), bytesOf("new"));
+  EXPECT_EQ(folder.read("別の結果.dat"), bytesOf("another"));
+  EXPECT_EQ(folder.read("対象.dat"), bytesOf("the user's file"));
+  EXPECT_EQ(fs::hard_link_count(folder.pathOf("対象.dat")), 1U);
+  EXPECT_EQ(fs::status(folder.pathOf("対象.dat")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(HostFile, AnErrorNumberIsToldInWords) {
+  const TemporaryFolder folder;
+  const std::string longName(300, 'a');
+  const std::string tooLong = "（ファイル名が長すぎます）。";
+  const std::string readFailure =
+      expectToolError([&] { (void)readInputFile(folder.pathOf(longName)); }, ExitStatus::missingInput, longName);
+  EXPECT_NE(readFailure.find(tooLong), std::string::npos) << readFailure;
+  const std::string writeFailure =
+      expectToolError([&] { replaceWith(folder.pathOf(longName), bytesOf("x")); }, ExitStatus::cannotWrite, longName);
+  EXPECT_NE(writeFailure.find(tooLong), std::string::npos) << writeFailure;
 }
 #endif
+
+// What another program may do to a mapped or read input while a run uses
+// it: each change but a rename into its place is told.
+TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::size_t size;
+    void (*change)(const fs::path& file);
+    bool told;
+  };
+  const Case cases[] = {
+      {"cut within its last page", 70000, [](const fs::path& file) { fs::resize_file(file, 69990); }, true},
+      {"cut to nothing", 70000, [](const fs::path& file) { fs::resize_file(file, 0); }, true},
+      {"extended", 70000, [](const fs::path& file) { fs::resize_file(file, 80000); }, true},
+      {"an empty file extended", 0, [](const fs::path& file) { fs::resize_file(file, 10); }, true},
+      {"overwritten in place", 70000,
+       [](const fs::path& file) {
+         std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+         stream.seekp(35000);
+         stream.put('\x7f');
+       },
+       true},
+      {"replaced by a rename", 70000,
+       [](const fs::path& file) {
+         const fs::path other = file.parent_path() / "other";
+         std::ofstream(other, std::ios::binary) << "another file";
+         fs::rename(other, file);
+       },
+       false},
+  };
+  for (const Case& change : cases) {
+    SCOPED_TRACE(change.what);
+    const TemporaryFolder folder;
+    folder.write("テンプレート.stg4_1010", ByteBuffer(change.size, Byte{1}));
+    // The file's times age past the clock's tick, so that the change shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
+    EXPECT_NO_THROW(mapped.checkUnchanged());
+    change.change(folder.pathOf("テンプレート.stg4_1010"));
+    if (change.told) {
+      expectToolError(
+          [&] { mapped.checkUnchanged(); }, ExitStatus::missingInput,
+          "テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。");
+    } else {
+      EXPECT_NO_THROW(mapped.checkUnchanged());
+    }
+  }
+}
 
 TEST(HostFile, ReplaceOverwritesAWholeEarlierResult) {
   const TemporaryFolder folder;

@@ -128,6 +128,32 @@ TEST(Palettegen, NumbersWithoutALayoutAreReportedOnStandardOutputOnReadingAndOnW
   }
 }
 
+// Notices enough to be written while the result is (the buffer holds 64
+// KiB). With standard output closed, the file opened next would take its
+// place and receive them.
+TEST(Palettegen, NoticesNeverGoIntoAFileWhenStandardOutputIsClosed) {
+  Stage stage = stageWithMarkedSlots();
+  stage.palette.characters.elements[0].flows.resize(1);
+  stage.palette.characters.elements[0].flows[0].commands.assign(3000, Command(Command::Number{3}));
+  for (const Tool& tool : tools) {
+    const TemporaryFolder fresh;
+    writeCompleteInputs(fresh);
+    fresh.write(templateStageFile, writeRecordFile(stage));
+    ASSERT_EQ(runProgram(tool.program, fresh.path()).exitStatus, 0) << tool.name;
+    for (const std::vector<int>& closed : {std::vector<int>{0}, {1}, {2}, {0, 1}, {0, 1, 2}}) {
+      SCOPED_TRACE(tool.name + std::string(": ") + std::to_string(closed.size()) + " streams closed from " +
+                   std::to_string(closed.front()));
+      const TemporaryFolder folder;
+      writeCompleteInputs(folder);
+      folder.write(templateStageFile, writeRecordFile(stage));
+      const ProgramResult run = fixtures::runProgramWithClosedStreams(closed, tool.program, folder.path());
+      EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+      EXPECT_EQ(folder.entries(), fresh.entries());
+      EXPECT_EQ(folder.read(tool.result), fresh.read(tool.result));
+    }
+  }
+}
+
 TEST(Palettegen, ARunReplacesAnEarlierResultWithTheSameBytes) {
   for (const Tool& tool : tools) {
     const TemporaryFolder folder;

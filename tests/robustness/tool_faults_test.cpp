@@ -273,6 +273,31 @@ TEST_P(ToolFaults, AFullDiskIsReportedAndLeavesNoPartOfTheResult) {
                                   cannotWriteMessage(tool, "ディスクの空き容量が足りません"), "full disk");
 }
 
+// Started with a standard stream closed, a tool must not let the first file
+// it opens take the stream's place: what it writes there (its notices, its
+// messages) would go into that file.
+TEST_P(ToolFaults, AClosedStandardStreamNeverBecomesAFile) {
+  const Tool& tool = GetParam();
+  const TemporaryFolder fresh;
+  example::writeExampleGameFolder(fresh.path());
+  ASSERT_EQ(runProgram(tool.program, fresh.path()).exitStatus, 0);
+  for (const int stream : {0, 1, 2}) {
+    SCOPED_TRACE("stream " + std::to_string(stream) + " closed");
+    const TemporaryFolder folder;
+    writeGameFolder(folder, tool);
+    const ProgramResult run = fixtures::runProgramWithClosedStreams({stream}, tool.program, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(contentsOf(folder.path()), contentsOf(fresh.path()));
+
+    // A failing run, its message going nowhere.
+    std::filesystem::remove(folder.pathOf(tool.inputs.front()));
+    folder.write(tool.result, earlierResult);
+    const FolderContents before = contentsOf(folder.path());
+    EXPECT_EQ(fixtures::runProgramWithClosedStreams({stream}, tool.program, folder.path()).exitStatus, 66);
+    EXPECT_EQ(contentsOf(folder.path()), before);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, ToolFaults, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<Tool>& tool) { return testNameOf(tool.param); });
 

@@ -121,6 +121,12 @@ std::string redirectedOutputOf(std::string_view utf8Text) {
 
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
                          const std::vector<std::string>& arguments) {
+  return runProgramWithClosedStreams({}, program, workingFolder, arguments);
+}
+
+ProgramResult runProgramWithClosedStreams(const std::vector<int>& closed, const std::filesystem::path& program,
+                                          const std::filesystem::path& workingFolder,
+                                          const std::vector<std::string>& arguments) {
   const TemporaryFolder capture;
   const auto outputPath = capture.path() / "stdout";
   const auto errorPath = capture.path() / "stderr";
@@ -132,15 +138,18 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
   ProgramResult result;
 #ifdef _WIN32
   {
+    const auto isClosed = [&closed](int stream) {
+      return std::find(closed.begin(), closed.end(), stream) != closed.end();
+    };
     const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
     const InheritedHandle output(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
     const InheritedHandle error(errorPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
-    startup.hStdOutput = output.get();
-    startup.hStdError = error.get();
+    startup.hStdInput = isClosed(0) ? nullptr : input.get();
+    startup.hStdOutput = isClosed(1) ? nullptr : output.get();
+    startup.hStdError = isClosed(2) ? nullptr : error.get();
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + programPath.wstring() + L"\"";
     for (const std::string& argument : arguments) {
@@ -178,6 +187,9 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
     if (input < 0 || output < 0 || error < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0 ||
         chdir(folderPath.c_str()) != 0) {
       _exit(127);
+    }
+    for (const int stream : closed) {
+      close(stream);
     }
     execv(pointers[0], pointers.data());
     _exit(127);

@@ -50,4 +50,11 @@ std::string redirectedOutputOf(std::string_view utf8Text);
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
                          const std::vector<std::string>& arguments = {});
 
+// runProgram, with the standard streams `closed` (0 input, 1 output, 2
+// error) closed, or on Windows their handles missing; what such a stream
+// got is then empty.
+ProgramResult runProgramWithClosedStreams(const std::vector<int>& closed, const std::filesystem::path& program,
+                                          const std::filesystem::path& workingFolder,
+                                          const std::vector<std::string>& arguments = {});
+
 }  // namespace stagegen::fixtures

@@ -1,0 +1,61 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+#include "host/input_file.hpp"
+#include "host/interruption_cleanup.hpp"
+#include "host/mapped_input.hpp"
+#include "host/shortened_mapping.hpp"
+#include "host/tool_error.hpp"
+
+namespace stagegen {
+namespace {
+
+// Made before any signal can come, read by the handler alone.
+char message[4096];
+std::size_t messageLength = 0;
+
+void reportAndExit(int /*signal*/) {
+  // Only calls that are safe in a signal handler.
+  removePendingTemporaryNow();
+  const ssize_t written = write(STDERR_FILENO, message, messageLength);
+  static_cast<void>(written);
+  _exit(static_cast<int>(ExitStatus::missingInput));
+}
+
+}  // namespace
+
+void reportShortenedMapping(std::string_view displayName) {
+  const std::string line = inputChangedMessage(displayName) + "\n";
+  // SIGBUS comes from this thread's own reading of a mapping, never
+  // meanwhile.
+  messageLength = std::min(line.size(), sizeof message);
+  std::copy_n(line.begin(), messageLength, message);
+
+  struct sigaction action {};
+  action.sa_handler = reportAndExit;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+
+void UnmapFile::operator()(const Byte* bytes) const noexcept { munmap(const_cast<Byte*>(bytes), size); }
+
+std::unique_ptr<const Byte, UnmapFile> mapWholeFile(std::FILE* file, std::size_t size) {
+  // The mapped pages are the system's cached ones: no buffer to clear and no
+  // copy.
+#ifdef MAP_POPULATE
+  constexpr int flags = MAP_PRIVATE | MAP_POPULATE;  // the whole file is read at once
+#else
+  constexpr int flags = MAP_PRIVATE;
+#endif
+  void* const mapped = mmap(nullptr, size, PROT_READ, flags, fileno(file), 0);
+  if (mapped == MAP_FAILED) {
+    return nullptr;
+  }
+  return std::unique_ptr<const Byte, UnmapFile>(static_cast<const Byte*>(mapped), UnmapFile{size});
+}
+
+}  // namespace stagegen

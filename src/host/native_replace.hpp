@@ -1,0 +1,53 @@
+#pragma once
+
+// The platform's part of replacing a file atomically (native_replace_posix.cpp,
+// native_replace_windows.cpp).
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "host/file_error.hpp"
+#include "host/file_handle.hpp"
+
+namespace stagegen {
+
+// Creates a new file for writing in byte mode; fails with an error whose
+// isNameTaken() holds when the name is taken, so that no other file is ever
+// overwritten.
+FileResult<FileHandle> createNewFile(const std::filesystem::path& path);
+
+// A file without a name in `folder`, which vanishes with the process however
+// it ends; nothing where the system or the file system does not offer one.
+FileHandle createUnnamedFileIn(const std::filesystem::path& folder);
+
+// Gives the unnamed file `file` the name `path`; fails with an error whose
+// isNameTaken() holds when the name is taken.
+FileFailure nameUnnamedFile(std::FILE* file, const std::filesystem::path& path);
+
+// Asks the system to start writing `length` bytes from `start` of the file
+// to the disk while the rest is still being written; only a hint, where the
+// system takes one. Fails only when the buffered bytes cannot be passed on.
+FileFailure startWritingBack(std::FILE* file, std::size_t start, std::size_t length);
+
+// Makes the written file durable before it takes the result's name.
+FileFailure flushToDisk(std::FILE* file);
+
+// Gives the temporary file the result's name, replacing an existing result
+// in one step.
+FileFailure moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path);
+
+// Whether the result is marked read-only in a way that stops its
+// replacement (Windows); that mark is the user's wish to keep the file.
+bool isMarkedReadOnly(const std::filesystem::path& path);
+
+// The permission bits of the result, when it is a file (not a link) that
+// has them; a new result takes them over.
+std::optional<unsigned> permissionsOf(const std::filesystem::path& path);
+
+// Gives the new file the permission bits `permissions`; a file system
+// that refuses them leaves the file as it was created.
+void givePermissions(std::FILE* file, unsigned permissions);
+
+}  // namespace stagegen
