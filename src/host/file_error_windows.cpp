@@ -2,6 +2,12 @@
 #include "host/windows_api.hpp"
 
 namespace stagegen {
+namespace {
+
+// Not named by every toolchain's headers.
+constexpr DWORD diskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
+
+}  // namespace
 
 FileError FileError::ofWindowsError(std::uint32_t code) noexcept { return {Source::windows, code}; }
 
@@ -35,7 +41,7 @@ std::string describeWindowsError(std::uint32_t code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "ディスクの空き容量が足りません";
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case diskQuotaExceeded:
       return "ディスクの使用量の上限を超えました";
     case ERROR_FILE_TOO_LARGE:
       return "ファイルが大きすぎます";
