@@ -16,9 +16,18 @@ InputFileBytes mapInputFile(const std::filesystem::path& path) {
   if (input.mapped_) {
     reportShortenedMapping(input.input_.name);
   } else {
+    // The bytes read are the run's own, whatever happens to the file later;
+    // closed, it can be saved over meanwhile, also on Windows by a rename.
     input.read_ = readOpenedInput(input.input_);
+    input.input_.file.reset();
   }
   return input;
+}
+
+void InputFileBytes::checkUnchanged() const {
+  if (mapped_) {
+    checkOpenedInputUnchanged(input_);
+  }
 }
 
 void InputFileBytes::runTellingChanges(const std::function<void()>& use) const {

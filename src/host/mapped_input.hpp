@@ -25,12 +25,14 @@ class InputFileBytes {
   ByteSpan bytes() const noexcept { return mapped_ ? ByteSpan(mapped_.get(), mapped_.get_deleter().size) : read_; }
 
   // Throws the ToolError of an input changed by another program
-  // (ExitStatus::missingInput) when the file was written to, cut or
+  // (ExitStatus::missingInput) when the mapped file was written to, cut or
   // extended since it was opened. Mapped bytes are the file's own: called
   // once they have gone where they go (into the result, say), it tells
   // whether they were the bytes that were checked. A file that another
-  // program replaces by a rename is not changed.
-  void checkUnchanged() const { checkOpenedInputUnchanged(input_); }
+  // program replaces by a rename is not changed; bytes that were read (not
+  // mapped) are the run's own, and whatever happens to the file after the
+  // read does not touch them.
+  void checkUnchanged() const;
 
   // Runs `use`, which reads the bytes. When it fails (on a record that no
   // longer reads, say) and the file has changed meanwhile, the failure is

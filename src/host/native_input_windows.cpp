@@ -1,8 +1,8 @@
+#include <fcntl.h>
 #include <io.h>
-#include <share.h>
-#include <stdlib.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "host/native_input.hpp"
 #include "host/windows_api.hpp"
@@ -16,15 +16,25 @@ std::uint64_t combined(DWORD high, DWORD low) { return (std::uint64_t{high} << 3
 
 FileResult<FileHandle> openForReading(const std::filesystem::path& path) {
   // By the wide name: the narrow one would be read in the system code page.
-  _doserrno = 0;
+  // Shared for everything, deleting too: another program may save the file
+  // while a run holds it open, also by renaming a new file into its place.
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return FileError::ofWindowsError(GetLastError());
+  }
   errno = 0;
-  FileHandle file(_wfsopen(path.c_str(), L"rb", _SH_DENYNO));
+  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    const FileError error = FileError::ofErrno();
+    CloseHandle(handle);
+    return error;
+  }
+  FileHandle file(_fdopen(descriptor, "rb"));
   if (!file) {
-    // The Windows code where the system refused, else the C library's.
-    if (_doserrno != 0) {
-      return FileError::ofWindowsError(static_cast<std::uint32_t>(_doserrno));
-    }
-    return FileError::ofErrno();
+    const FileError error = FileError::ofErrno();
+    _close(descriptor);
+    return error;
   }
   return file;
 }

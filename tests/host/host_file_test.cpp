@@ -217,15 +217,16 @@ TEST(HostFile, AnErrorNumberIsToldInWords) {
 }
 #endif
 
-// What another program may do to a mapped or read input while a run uses
-// it: each change but a rename into its place is told.
+// What another program may do to an input while a run uses it: each change
+// of a mapped file but a rename into its place is told; the bytes of a file
+// that was read (an empty one, or any on Windows) are the run's own.
 TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
     std::size_t size;
     void (*change)(const fs::path& file);
-    bool told;
+    bool toldWhenMapped;
   };
   const Case cases[] = {
       {"cut within its last page", 70000, [](const fs::path& file) { fs::resize_file(file, 69990); }, true},
@@ -256,7 +257,12 @@ TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
     const InputFileBytes mapped = mapInputFile(folder.pathOf("テンプレート.stg4_1010"));
     EXPECT_NO_THROW(mapped.checkUnchanged());
     change.change(folder.pathOf("テンプレート.stg4_1010"));
-    if (change.told) {
+#ifdef _WIN32
+    const bool told = false;
+#else
+    const bool told = change.toldWhenMapped && change.size > 0;
+#endif
+    if (told) {
       expectToolError(
           [&] { mapped.checkUnchanged(); }, ExitStatus::missingInput,
           "テンプレート.stg4_1010: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。");

@@ -1,8 +1,10 @@
-// A template stage that another program changes while a run uses it: every
-// change between the moment it is opened and the moment its bytes are in the
-// result ends the run with status 66 and one message, the earlier result
-// kept; a change after that, or a new file renamed into its place, leaves a
-// run that writes the right result.
+// A template stage that another program changes while a run uses it. Where
+// the run maps it (POSIX), every change between the moment it is opened and
+// the moment its bytes are in the result ends the run with status 66 and one
+// message, the earlier result kept; where it is read whole first (Windows),
+// a change after the read touches nothing. A change after the bytes are in
+// the result, or a new file renamed into its place, leaves a run that writes
+// the right result.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +33,12 @@ struct Tool {
 };
 const Tool tools[] = {{"palette", "Quilldor-1(生成結果).stg4_1010"}, {"dump", "dump.json"}};
 
+#ifdef _WIN32
+constexpr bool templateMapped = false;
+#else
+constexpr bool templateMapped = true;
+#endif
+
 const char* const changes[] = {"shortenTail", "shortenHalf", "lengthen", "regrow", "overwrite", "rewriteSame"};
 
 // An example game folder with an earlier result. The files' times are left
@@ -58,6 +66,7 @@ ByteBuffer rightResult(const Tool& tool) {
 
 TEST(ChangingInput, AChangeBeforeTheTemplateIsInTheResultEndsTheRunAndKeepsTheEarlierResult) {
   for (const Tool& tool : tools) {
+    const ByteBuffer expected = templateMapped ? ByteBuffer() : rightResult(tool);
     for (const char* moment : {"beforeWriting", "afterFirstChunk"}) {
       for (const char* change : changes) {
         SCOPED_TRACE(std::string(tool.name) + ", " + moment + ", " + change);
@@ -65,6 +74,11 @@ TEST(ChangingInput, AChangeBeforeTheTemplateIsInTheResultEndsTheRunAndKeepsTheEa
         writeFolder(folder, tool);
         const std::vector<std::string> entries = folder.entries();
         const ProgramResult run = runChanging(folder, tool, moment, change);
+        if (!templateMapped) {
+          EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+          EXPECT_EQ(folder.read(tool.result), expected);
+          continue;
+        }
         EXPECT_EQ(run.exitStatus, 66);
         EXPECT_EQ(run.standardError,
                   redirectedOutputOf(std::string(palette_files::templateStage) +
