@@ -260,16 +260,16 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
     // What killed runs left goes also when this run fails on its input.
     removeStaleTemporaries(outputFile->path);
   }
-  withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& input) {
+  withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) {
     std::optional<NonCanonicalPlace> place;
     if (outputFile) {
       replaceOutput(*outputFile, [&](const ByteSink& write) {
-        place = writeDump(input.bytes(), file.name, resolved, textSinkOf(write));
-        checkUnchanged(file, input);
+        place = writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
+        checkUnchanged(file, mapped);
       });
     } else {
-      place = writeDump(input.bytes(), file.name, resolved, writeStandardOutput);
-      checkUnchanged(file, input);
+      place = writeDump(mapped.bytes(), file.name, resolved, writeStandardOutput);
+      checkUnchanged(file, mapped);
       flushStandardOutput();
     }
     if (place) {
@@ -336,11 +336,11 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   const CommandFile file(input);
   const DocumentFormat resolved = resolvedFormat(file, format);
-  withCheckedRecordFile(file, resolved, [&](auto type, const InputFileBytes& input) {
+  withCheckedRecordFile(file, resolved, [&](auto type, const InputFileBytes& mapped) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    streamDocument<Record>(input.bytes(), file.name, formatName(resolved), lines, false);
-    checkUnchanged(file, input);
+    streamDocument<Record>(mapped.bytes(), file.name, formatName(resolved), lines, false);
+    checkUnchanged(file, mapped);
   });
   flushStandardOutput();
 }
