@@ -1,11 +1,9 @@
-#include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
 #include <cstdint>
 
+#include "host/handle_stream.hpp"
 #include "host/native_input.hpp"
-#include "host/windows_api.hpp"
 
 namespace stagegen {
 namespace {
@@ -16,27 +14,14 @@ std::uint64_t combined(DWORD high, DWORD low) { return (std::uint64_t{high} << 3
 
 FileResult<FileHandle> openForReading(const std::filesystem::path& path) {
   // By the wide name: the narrow one would be read in the system code page.
-  // Shared for everything, deleting too: another program may save the file
-  // while a run holds it open, also by renaming a new file into its place.
+  // Shared for everything, deleting too, as another program may want the
+  // file while a run reads it.
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return FileError::ofWindowsError(GetLastError());
   }
-  errno = 0;
-  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (descriptor < 0) {
-    const FileError error = FileError::ofErrno();
-    CloseHandle(handle);
-    return error;
-  }
-  FileHandle file(_fdopen(descriptor, "rb"));
-  if (!file) {
-    const FileError error = FileError::ofErrno();
-    _close(descriptor);
-    return error;
-  }
-  return file;
+  return streamOfHandle(handle, false);
 }
 
 FileResult<InputState> stateOf(std::FILE* file) {

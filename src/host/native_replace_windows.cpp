@@ -1,11 +1,7 @@
-#include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
-#include <cstdint>
-
+#include "host/handle_stream.hpp"
 #include "host/native_replace.hpp"
-#include "host/windows_api.hpp"
 
 namespace stagegen {
 namespace {
@@ -31,20 +27,9 @@ FileResult<FileHandle> createNewFile(const std::filesystem::path& path) {
   if (handle == INVALID_HANDLE_VALUE) {
     return FileError::ofWindowsError(GetLastError());
   }
-  errno = 0;
-  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) {
-    const FileError error = FileError::ofErrno();
-    CloseHandle(handle);
+  FileResult<FileHandle> file = streamOfHandle(handle, true);
+  if (!file.succeeded()) {
     DeleteFileW(path.c_str());
-    return error;
-  }
-  FileHandle file(_fdopen(descriptor, "wb"));
-  if (!file) {
-    const FileError error = FileError::ofErrno();
-    _close(descriptor);
-    DeleteFileW(path.c_str());
-    return error;
   }
   return file;
 }
