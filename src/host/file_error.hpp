@@ -47,8 +47,9 @@ using FileFailure = std::optional<FileError>;
 template <class T>
 class FileResult {
  public:
-  FileResult(T value) : value_(std::move(value)) {}          // NOLINT(google-explicit-constructor)
-  FileResult(FileError error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+  // Not explicit, so that a function returns its value or its error as it is.
+  FileResult(T value) : value_(std::move(value)) {}
+  FileResult(FileError error) : error_(std::move(error)) {}
 
   bool succeeded() const noexcept { return value_.has_value(); }
   T& value() { return *value_; }
