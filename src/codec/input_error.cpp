@@ -26,4 +26,8 @@ InputError InputError::inFile(const std::string& file, const std::string& proble
   return InputError(file, std::nullopt, file + ": " + problem);
 }
 
+InputError InputError::withMessage(const std::string& file, const std::string& lines) {
+  return InputError(file, std::nullopt, lines);
+}
+
 }  // namespace stagegen

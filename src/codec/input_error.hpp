@@ -24,6 +24,8 @@ class InputError : public ToolError {
   static InputError atLine(const std::string& file, int line, const std::string& problem);
   // The file as a whole.
   static InputError inFile(const std::string& file, const std::string& problem);
+  // Problems of the file, one line each as the functions above make them.
+  static InputError withMessage(const std::string& file, const std::string& lines);
 
   const std::string& file() const noexcept { return file_; }
   std::optional<std::size_t> offset() const noexcept { return offset_; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "codec/input_error.hpp"
+#include "codepage/code_page_932.hpp"
+#include "codepage/look_alikes.hpp"
+#include "codepage/readable_text.hpp"
 
 namespace stagegen {
 namespace {
@@ -10,98 +13,282 @@ namespace {
 constexpr Byte lineFeed = '\n';
 constexpr Byte carriageReturn = '\r';
 constexpr char fieldSeparator = ',';
+constexpr char quote = '"';
 
-bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
+// The most problems a refusal lists, one line each.
+constexpr std::size_t problemsShown = 20;
+// The most characters of a field that a message quotes.
+constexpr std::size_t longestQuoted = 24;
 
-// Splits one line (without its line end) at every comma into the row's
-// fields; returns the number of fields, of which only the first 18 are kept.
-std::size_t splitFields(ByteSpan line, CsvRow& row) {
-  for (std::string& field : row.fields) {
-    field.clear();
-  }
-  std::size_t fieldCount = 1;
-  for (const Byte byte : line) {
-    if (byte == fieldSeparator) {
-      ++fieldCount;
-    } else if (fieldCount <= row.fields.size()) {
-      row.fields[fieldCount - 1].push_back(static_cast<char>(byte));
+// Where the quoted field that starts at `start` (a double quote) ends, behind
+// its closing quote; none when the field is not completely quoted.
+std::optional<std::size_t> quotedFieldEnd(std::string_view line, std::size_t start) {
+  for (std::size_t position = start + 1;;) {
+    const std::size_t closing = line.find(quote, position);
+    if (closing == std::string_view::npos) {
+      return std::nullopt;
     }
+    if (closing + 1 < line.size() && line[closing + 1] == quote) {
+      position = closing + 2;  // a doubled quote
+      continue;
+    }
+    if (closing + 1 == line.size() || line[closing + 1] == fieldSeparator) {
+      return closing + 1;
+    }
+    return std::nullopt;
+  }
+}
+
+// The content of a completely quoted field, its doubled quotes single.
+void unquote(std::string_view quoted, std::string& field) {
+  const std::string_view content = quoted.substr(1, quoted.size() - 2);
+  for (std::size_t position = 0; position < content.size(); ++position) {
+    field += content[position];
+    if (content[position] == quote) {
+      ++position;
+    }
+  }
+}
+
+// Splits one line (without its line end) into the row's fields; returns the
+// number of fields, of which only the first 18 are kept. A Shift_JIS trail
+// byte is never a comma or a double quote, so both encodings split alike.
+std::size_t splitFields(std::string_view line, CsvRow& row) {
+  std::size_t fieldCount = 0;
+  for (std::size_t position = 0;;) {
+    std::string* const field = fieldCount < row.fields.size() ? &row.fields[fieldCount] : nullptr;
+    ++fieldCount;
+    if (field != nullptr) {
+      field->clear();
+    }
+    std::optional<std::size_t> end;
+    if (position < line.size() && line[position] == quote) {
+      end = quotedFieldEnd(line, position);
+      if (end && field != nullptr) {
+        unquote(line.substr(position, *end - position), *field);
+      }
+    }
+    if (!end) {
+      end = std::min(line.find(fieldSeparator, position), line.size());
+      if (field != nullptr) {
+        field->assign(line.substr(position, *end - position));
+      }
+    }
+    if (*end == line.size()) {
+      break;
+    }
+    position = *end + 1;
+  }
+  for (std::size_t unused = fieldCount; unused < row.fields.size(); ++unused) {
+    row.fields[unused].clear();
   }
   return fieldCount;
 }
 
-// What the field holds, for a message, when it is short ASCII text: the
-// table's other bytes are Shift_JIS and the messages are not.
-std::string quotedForMessage(const std::string& field) {
-  constexpr std::size_t longestQuoted = 24;
-  const bool printable = std::all_of(field.begin(), field.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
-  if (field.empty() || field.size() > longestQuoted || !printable) {
-    return {};
+// One character of a Shift_JIS number field.
+enum class NumberPart { blank, plus, minus, digit, other };
+
+// The part at `position`, which it moves past; `digit` receives a digit's
+// value.
+NumberPart nextNumberPart(std::string_view field, std::size_t& position, int& digit) {
+  const auto first = static_cast<unsigned char>(field[position]);
+  if (first >= '0' && first <= '9') {
+    ++position;
+    digit = first - '0';
+    return NumberPart::digit;
   }
-  return "（\"" + field + "\" と書かれています）";
+  switch (first) {
+    case ' ':
+    case '\t':
+      ++position;
+      return NumberPart::blank;
+    case '+':
+      ++position;
+      return NumberPart::plus;
+    case '-':
+      ++position;
+      return NumberPart::minus;
+    default:
+      break;
+  }
+  if (first != 0x81 && first != 0x82) {
+    return NumberPart::other;
+  }
+  if (position + 1 == field.size()) {
+    return NumberPart::other;
+  }
+  const auto code = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(field[position + 1]));
+  position += 2;
+  constexpr std::uint16_t fullWidthSpace = 0x8140;  // 　
+  constexpr std::uint16_t fullWidthPlus = 0x817B;   // ＋
+  constexpr std::uint16_t fullWidthMinus = 0x817C;  // －
+  constexpr std::uint16_t fullWidthZero = 0x824F;   // ０
+  if (code == fullWidthSpace) {
+    return NumberPart::blank;
+  }
+  if (code == fullWidthPlus) {
+    return NumberPart::plus;
+  }
+  if (code == fullWidthMinus) {
+    return NumberPart::minus;
+  }
+  if (code >= fullWidthZero && code <= fullWidthZero + 9) {
+    digit = code - fullWidthZero;
+    return NumberPart::digit;
+  }
+  return NumberPart::other;
+}
+
+// The field's Shift_JIS bytes: the field itself, or a UTF-8 table's field
+// converted; none when it does not convert, with where and why in `failure`.
+std::optional<std::string> shiftJisField(const CsvRow& row, int column, std::optional<CodePage932Failure>& failure) {
+  const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
+  if (row.encoding == TableEncoding::shiftJis) {
+    return field;
+  }
+  std::string bytes;
+  bytes.reserve(field.size());
+  failure = appendCodePage932(field, bytes);
+  if (failure) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace
 
-void forEachCsvRow(ByteSpan contents, const std::string& fileName, const std::function<void(const CsvRow&)>& visit) {
-  const auto headerEnd = std::find(contents.begin(), contents.end(), lineFeed);
-  if (headerEnd == contents.end()) {
+void CsvProblems::add(const CsvRow& row, int column, const std::string& problem) {
+  add(row.line, column, InputError::atLine(fileName_, row.line, column, problem).what());
+}
+
+void CsvProblems::add(int line, const std::string& problem) {
+  add(line, 0, InputError::atLine(fileName_, line, problem).what());
+}
+
+void CsvProblems::add(int line, int column, std::string message) {
+  if (line != line_) {
+    finishLine();
+    line_ = line;
+  }
+  ofLine_.push_back(Problem{column, std::move(message)});
+}
+
+void CsvProblems::finishLine() {
+  // A reader takes a row's columns in its own order.
+  std::stable_sort(ofLine_.begin(), ofLine_.end(),
+                   [](const Problem& left, const Problem& right) { return left.column < right.column; });
+  for (Problem& problem : ofLine_) {
+    if (messages_.size() < problemsShown) {
+      messages_.push_back(std::move(problem.message));
+    }
+    ++count_;
+  }
+  ofLine_.clear();
+}
+
+void CsvProblems::throwIfAny() {
+  finishLine();
+  if (count_ == 0) {
     return;
   }
+  std::string message;
+  for (const std::string& line : messages_) {
+    message += message.empty() ? "" : "\n";
+    message += line;
+  }
+  if (count_ > messages_.size()) {
+    message += '\n';
+    message +=
+        InputError::inFile(fileName_, "ほかにも " + std::to_string(count_ - messages_.size()) + " 件の誤りがあります。")
+            .what();
+  }
+  throw InputError::withMessage(fileName_, message);
+}
+
+void forEachCsvRow(ByteSpan contents, const std::string& fileName,
+                   const std::function<void(const CsvRow&, CsvProblems&)>& visit) {
+  const TableText table = tableTextOf(contents, fileName);
+  const std::string_view text(reinterpret_cast<const char*>(table.contents.data()), table.contents.size());
+  CsvProblems problems(fileName);
   CsvRow row;
+  row.encoding = table.encoding;
+  const std::size_t headerEnd = text.find(static_cast<char>(lineFeed));
+  if (headerEnd == std::string_view::npos) {
+    return;
+  }
   int line = 2;
-  for (auto lineStart = headerEnd + 1; lineStart < contents.end(); ++line) {
-    const auto lineFeedAt = std::find(lineStart, contents.end(), lineFeed);
+  for (std::size_t lineStart = headerEnd + 1; lineStart < text.size(); ++line) {
+    const std::size_t lineFeedAt = std::min(text.find(static_cast<char>(lineFeed), lineStart), text.size());
     // End of file ends the last line as a line feed would, so a carriage
     // return before it is a line end as well.
-    auto lineEnd = lineFeedAt;
-    if (lineEnd != lineStart && *(lineEnd - 1) == carriageReturn) {
+    std::size_t lineEnd = lineFeedAt;
+    if (lineEnd != lineStart && text[lineEnd - 1] == static_cast<char>(carriageReturn)) {
       --lineEnd;
     }
-    const ByteSpan text(lineStart, lineEnd);
-    lineStart = lineFeedAt == contents.end() ? contents.end() : lineFeedAt + 1;
-    if (text.empty()) {
+    const std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineFeedAt == text.size() ? text.size() : lineFeedAt + 1;
+    if (lineText.empty()) {
       continue;
     }
-    const std::size_t fieldCount = splitFields(text, row);
+    const std::size_t fieldCount = splitFields(lineText, row);
     if (fieldCount < row.fields.size()) {
-      throw InputError::atLine(fileName, line,
-                               "列が " + std::to_string(stageInfoColumn::count) + " 個必要ですが、" +
-                                   std::to_string(fieldCount) + " 個しかありません。");
+      problems.add(line, "列が " + std::to_string(stageInfoColumn::count) + " 個必要ですが、" +
+                             std::to_string(fieldCount) + " 個しかありません。");
+      continue;
     }
     row.line = line;
-    visit(row);
+    visit(row, problems);
   }
+  problems.throwIfAny();
 }
 
 std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
-  while (!field.empty() && isBlank(field.front())) {
-    field.remove_prefix(1);
-  }
-  while (!field.empty() && isBlank(field.back())) {
-    field.remove_suffix(1);
-  }
-  if (field.empty()) {
-    return 0;
-  }
-  const bool negative = field.front() == '-';
-  if (negative || field.front() == '+') {
-    field.remove_prefix(1);
-  }
-  if (field.empty()) {
-    return std::nullopt;
-  }
   // The magnitude is bounded as it grows, so any number of digits is safe.
   constexpr std::int64_t largestMagnitude = std::int64_t{INT32_MAX} + 1;
+  enum class Stage { leadingBlanks, digits, trailingBlanks } stage = Stage::leadingBlanks;
+  bool negative = false;
+  bool signed_ = false;
+  bool anyDigit = false;
   std::int64_t magnitude = 0;
-  for (const char byte : field) {
-    if (byte < '0' || byte > '9') {
+  for (std::size_t position = 0; position < field.size();) {
+    int digit = 0;
+    const NumberPart part = nextNumberPart(field, position, digit);
+    if (part == NumberPart::other) {
       return std::nullopt;
     }
-    magnitude = magnitude * 10 + (byte - '0');
+    if (part == NumberPart::blank) {
+      if (stage == Stage::leadingBlanks && !signed_) {
+        continue;
+      }
+      if (!anyDigit) {
+        return std::nullopt;  // a sign alone, or blanks behind it
+      }
+      stage = Stage::trailingBlanks;
+      continue;
+    }
+    if (stage == Stage::trailingBlanks) {
+      return std::nullopt;
+    }
+    if (part == NumberPart::plus || part == NumberPart::minus) {
+      if (signed_ || anyDigit) {
+        return std::nullopt;
+      }
+      signed_ = true;
+      negative = part == NumberPart::minus;
+      continue;
+    }
+    stage = Stage::digits;
+    anyDigit = true;
+    magnitude = magnitude * 10 + digit;
     if (magnitude > largestMagnitude) {
       return std::nullopt;
     }
+  }
+  if (!anyDigit) {
+    if (signed_) {
+      return std::nullopt;
+    }
+    return 0;
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value > INT32_MAX) {
@@ -110,28 +297,60 @@ std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t csvNumber(const CsvRow& row, int column, const std::string& fileName) {
-  const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
-  const std::optional<std::int32_t> value = parseCsvNumber(field);
+std::optional<std::int32_t> csvNumber(const CsvRow& row, int column, CsvProblems& problems) {
+  std::optional<CodePage932Failure> failure;
+  const std::optional<std::string> field = shiftJisField(row, column, failure);
+  const std::optional<std::int32_t> value = field ? parseCsvNumber(*field) : std::nullopt;
   if (!value) {
-    throw InputError::atLine(fileName, row.line, column,
-                             csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください" +
-                                 quotedForMessage(field) + "。");
+    problems.add(row, column,
+                 csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください" +
+                     csvFieldForMessage(row, column) + "。");
   }
-  return *value;
+  return value;
 }
 
-std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, const std::string& fileName) {
-  const std::string& text = row.fields[static_cast<std::size_t>(column - 1)];
-  if (text.size() > maximumLength) {
-    throw InputError::atLine(fileName, row.line, column,
-                             csvColumnLabel(column) + "が長すぎます（" + std::to_string(text.size()) +
-                                 " バイト、最大 " + std::to_string(maximumLength) + " バイト）。");
+std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, CsvProblems& problems) {
+  std::optional<CodePage932Failure> failure;
+  std::optional<std::string> text = shiftJisField(row, column, failure);
+  if (!text) {
+    if (failure->character) {
+      problems.add(row, column,
+                   csvColumnLabel(column) + " " + csvTypedField(row, column) +
+                       " に Shift_JIS で表せない文字があります: " + describeUnencodableCharacter(*failure->character) +
+                       "。");
+    } else {
+      problems.add(
+          row, column,
+          csvColumnLabel(column) + " " + csvTypedField(row, column) + " に UTF-8 として読めないバイトがあります。");
+    }
+    return {};
   }
-  if (text.find('\0') != std::string::npos) {
-    throw InputError::atLine(fileName, row.line, column, csvColumnLabel(column) + "に 0 のバイトが含まれています。");
+  if (text->size() > maximumLength) {
+    problems.add(row, column,
+                 csvColumnLabel(column) + " " + csvTypedField(row, column) + " が長すぎます（Shift_JIS で " +
+                     std::to_string(text->size()) + " バイト、最大 " + std::to_string(maximumLength) + " バイト）。");
+    return {};
   }
-  return text;
+  if (text->find('\0') != std::string::npos) {
+    problems.add(row, column, csvColumnLabel(column) + "に 0 のバイトが含まれています。");
+    return {};
+  }
+  return std::move(*text);
+}
+
+std::string csvTypedField(const CsvRow& row, int column) {
+  const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
+  return "\"" +
+         (row.encoding == TableEncoding::utf8 ? readableUtf8(field, longestQuoted)
+                                              : readableCodePage932(field, longestQuoted)) +
+         "\"";
+}
+
+std::string csvFieldForMessage(const CsvRow& row, int column) {
+  if (row.fields[static_cast<std::size_t>(column - 1)].empty()) {
+    return "（空です）";
+  }
+  return "（" + csvTypedField(row, column) + " と書かれています）";
 }
 
 std::string csvColumnLabel(int column) {

@@ -8,13 +8,13 @@ namespace stagegen {
 
 std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName) {
   std::vector<MapStageInfo> stages;
-  forEachCsvRow(contents, fileName, [&stages, &fileName](const CsvRow& row) {
+  forEachCsvRow(contents, fileName, [&stages](const CsvRow& row, CsvProblems& problems) {
     MapStageInfo stage;
-    stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, fileName);
-    stage.normalName = csvText(row, stageInfoColumn::normalName, longestMapText, fileName);
-    stage.normalNote = csvText(row, stageInfoColumn::normalNote, longestMapText, fileName);
-    stage.hardName = csvText(row, stageInfoColumn::hardName, longestMapText, fileName);
-    stage.hardNote = csvText(row, stageInfoColumn::hardNote, longestMapText, fileName);
+    stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, problems).value_or(0);
+    stage.normalName = csvText(row, stageInfoColumn::normalName, longestMapText, problems);
+    stage.normalNote = csvText(row, stageInfoColumn::normalNote, longestMapText, problems);
+    stage.hardName = csvText(row, stageInfoColumn::hardName, longestMapText, problems);
+    stage.hardNote = csvText(row, stageInfoColumn::hardNote, longestMapText, problems);
     if (!stage.normalName.empty() || !stage.hardName.empty()) {
       stages.push_back(std::move(stage));
     }

@@ -1,10 +1,10 @@
 #include "stageinfo/stage_info_table.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
-#include "codec/input_error.hpp"
 #include "stageinfo/csv_rows.hpp"
 
 namespace stagegen {
@@ -28,11 +28,12 @@ ModeColumns columnsOf(PaletteVariant variant) {
   return {normalName, hardName, firstNormalCount};
 }
 
-std::int32_t checkedSum(std::int32_t total, std::int32_t count, const CsvRow& row, int column,
-                        const std::string& fileName) {
+// The sum, or the total unchanged and a problem when the sum is beyond 32 bits.
+std::int32_t checkedSum(std::int32_t total, std::int32_t count, const CsvRow& row, int column, CsvProblems& problems) {
   const std::int64_t sum = std::int64_t{total} + count;
   if (sum < INT32_MIN || sum > INT32_MAX) {
-    throw InputError::atLine(fileName, row.line, column, "回数の合計が -2147483648 から 2147483647 の範囲を超えます。");
+    problems.add(row, column, "回数の合計が -2147483648 から 2147483647 の範囲を超えます。");
+    return total;
   }
   return static_cast<std::int32_t>(sum);
 }
@@ -46,29 +47,37 @@ StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName
 
   const ModeColumns columns = columnsOf(variant);
   StageInfoTable table;
-  forEachCsvRow(contents, fileName, [&](const CsvRow& row) {
+  forEachCsvRow(contents, fileName, [&](const CsvRow& row, CsvProblems& problems) {
     StageInfo stage;
-    stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, fileName);
-    const std::int32_t world = csvNumber(row, stageInfoColumn::world, fileName);
-    if (world < 1 || world > worldCount) {
-      throw InputError::atLine(fileName, row.line, stageInfoColumn::world,
-                               "ワールド番号は 1 から " + std::to_string(worldCount) + " までで書いてください（" +
-                                   std::to_string(world) + " と書かれています）。");
+    stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, problems).value_or(0);
+    const std::optional<std::int32_t> world = csvNumber(row, stageInfoColumn::world, problems);
+    const bool worldKnown = world && *world >= 1 && *world <= worldCount;
+    if (world && !worldKnown) {
+      problems.add(row, stageInfoColumn::world,
+                   "ワールド番号は 1 から " + std::to_string(worldCount) + " までで書いてください" +
+                       csvFieldForMessage(row, stageInfoColumn::world) + "。");
     }
-    const auto worldIndex = static_cast<std::size_t>(world - 1);
-    stage.name = csvText(row, columns.ownName, longestPaletteName, fileName);
-    const std::string otherName = csvText(row, columns.otherName, longestPaletteName, fileName);
+    // The rest of a row without its world is still checked.
+    const auto worldIndex = static_cast<std::size_t>(worldKnown ? *world - 1 : 0);
+    stage.name = csvText(row, columns.ownName, longestPaletteName, problems);
+    const std::string otherName = csvText(row, columns.otherName, longestPaletteName, problems);
 
     for (std::size_t k = 0; k < stage.counts.size(); ++k) {
       const int column = columns.firstCount + static_cast<int>(k);
-      const std::int32_t count = csvNumber(row, column, fileName);
+      const std::int32_t count = csvNumber(row, column, problems).value_or(0);
       stage.counts[k] = count;
-      table.totals[worldIndex] = checkedSum(table.totals[worldIndex], count, row, column, fileName);
+      if (!worldKnown) {
+        continue;
+      }
+      table.totals[worldIndex] = checkedSum(table.totals[worldIndex], count, row, column, problems);
       if (worldIndex < worldsInGrandTotal) {
-        table.totals[grandTotal] = checkedSum(table.totals[grandTotal], count, row, column, fileName);
+        table.totals[grandTotal] = checkedSum(table.totals[grandTotal], count, row, column, problems);
       }
     }
 
+    if (!worldKnown) {
+      return;
+    }
     if (stage.name.empty()) {
       if (!otherName.empty()) {
         return;  // the stage does not exist in this mode; its counts stay in the totals

@@ -23,7 +23,7 @@ const std::string fileName = "ステージ情報.csv";
 // All rows of the contents, in file order.
 std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& name) {
   std::vector<CsvRow> rows;
-  forEachCsvRow(contents, name, [&rows](const CsvRow& row) { rows.push_back(row); });
+  forEachCsvRow(contents, name, [&rows](const CsvRow& row, CsvProblems&) { rows.push_back(row); });
   return rows;
 }
 
@@ -48,6 +48,17 @@ TEST(CsvNumber, ReadsASignAndDecimalDigitsBetweenBlanks) {
       {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN},
       {"00000000000000000002147483647", INT32_MAX},
+      // Full-width, as a Japanese input method types them: ０ to ９, ＋, －
+      // and the ideographic space, also mixed with half-width ones.
+      {"\x82\x50", 1},
+      {"\x82\x50\x82\x51", 12},
+      {"\x82\x4F\x82\x58", 9},
+      {"\x81\x7C\x82\x53", -4},
+      {"\x81\x7B\x82\x53", 4},
+      {"\x81\x40\x82\x55\x81\x40 ", 6},
+      {"\x81\x40", 0},
+      {"1\x82\x51", 12},
+      {"-\x82\x51", -2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseCsvNumber(c.field), c.value) << "\"" << c.field << "\"";
@@ -55,8 +66,26 @@ TEST(CsvNumber, ReadsASignAndDecimalDigitsBetweenBlanks) {
 }
 
 TEST(CsvNumber, RefusesAnythingElseAndValuesBeyond32Bits) {
-  for (const std::string_view field : {"1 2", "- 3", "-", "+", "+-3", "3a", "0x10", "1.5", "1e3", "\x82\x50",  // １
-                                       "\"3\"", "3\r", "2147483648", "-2147483649", "99999999999999999999999"}) {
+  for (const std::string_view field : {"1 2",
+                                       "- 3",
+                                       "-",
+                                       "+",
+                                       "+-3",
+                                       "3a",
+                                       "0x10",
+                                       "1.5",
+                                       "1e3",
+                                       "\"3\"",
+                                       "3\r",
+                                       "2147483648",
+                                       "-2147483649",
+                                       "99999999999999999999999",
+                                       "3-",
+                                       "\x82\x50\x81\x40\x82\x50" /* １　１ */,
+                                       "\x81\x7C" /* － */,
+                                       "\x82\x60" /* Ａ */,
+                                       "\x82" /* a lead byte alone */,
+                                       "\x81\x7C\x81\x40\x82\x50" /* －　１ */}) {
     EXPECT_EQ(parseCsvNumber(field), std::nullopt) << "\"" << field << "\"";
   }
 }
@@ -89,11 +118,11 @@ TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
   }
 }
 
-TEST(CsvRows, FieldsAreTheBytesBetweenCommasWithoutQuotingAndAfterThe18thIgnored) {
+TEST(CsvRows, FieldsAreTheBytesBetweenCommasUnlessQuotedWholeAndAfterThe18thIgnored) {
   std::array<std::string, 18> fields;
   fields[0] = " 5 ";
-  fields[2] = "\"" + fixtures::sjis::backslashKanji + "\"";
-  fields[3] = "a\rb";  // a carriage return inside a line is text
+  fields[2] = "\"" + fixtures::sjis::backslashKanji + "\"x";  // not a whole quoted field
+  fields[3] = "a\rb";                                         // a carriage return inside a line is text
   fields[10] = "\"";
   fields[17] = "last";
   const std::string line = fixtures::csvLine(fields) + ",extra,\"more\"";
@@ -121,24 +150,34 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
       splitCsvRows(bytesOf(fixtures::stageInfoCsv({"", fixtures::csvLine(fields)})), fileName);
   ASSERT_EQ(rows.size(), 1U);
   const CsvRow& row = rows[0];
+  // The message of a refusal of one field.
   const auto messageAt = [](int column, auto read) {
-    return expectInputError(read, fileName, ErrorPlace::atLine(3, column));
+    return expectInputError(
+        [&] {
+          CsvProblems problems(fileName);
+          read(problems);
+          problems.throwIfAny();
+        },
+        fileName, ErrorPlace::atLine(3, column));
   };
-  EXPECT_EQ(messageAt(1, [&] { (void)csvNumber(row, 1, fileName); }),
+  EXPECT_EQ(messageAt(1, [&](CsvProblems& problems) { (void)csvNumber(row, 1, problems); }),
             "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
             "と書かれています）。");
-  EXPECT_EQ(
-      messageAt(7, [&] { (void)csvNumber(row, 7, fileName); }).rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
-      0U);
-  EXPECT_EQ(
-      messageAt(15, [&] { (void)csvNumber(row, 15, fileName); }).rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
-      0U);
-  EXPECT_EQ(messageAt(3, [&] { (void)csvText(row, 3, 99, fileName); }),
-            "ステージ情報.csv:3:3: ノーマルのステージ名が長すぎます（100 バイト、最大 99 バイト）。");
-  EXPECT_EQ(messageAt(12, [&] { (void)csvText(row, 12, 99, fileName); }),
+  EXPECT_EQ(messageAt(7, [&](CsvProblems& problems) { (void)csvNumber(row, 7, problems); })
+                .rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
+            0U);
+  EXPECT_EQ(messageAt(15, [&](CsvProblems& problems) { (void)csvNumber(row, 15, problems); })
+                .rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
+            0U);
+  EXPECT_EQ(messageAt(3, [&](CsvProblems& problems) { (void)csvText(row, 3, 99, problems); }),
+            "ステージ情報.csv:3:3: ノーマルのステージ名 \"" + std::string(24, 'n') +
+                "…\" が長すぎます（Shift_JIS で 100 バイト、最大 99 バイト）。");
+  EXPECT_EQ(messageAt(12, [&](CsvProblems& problems) { (void)csvText(row, 12, 99, problems); }),
             "ステージ情報.csv:3:12: ハードの補足テキストに 0 のバイトが含まれています。");
-  EXPECT_EQ(csvText(row, 3, 100, fileName), fields[2]);
-  EXPECT_EQ(csvNumber(row, 2, fileName), 0);
+  CsvProblems none(fileName);
+  EXPECT_EQ(csvText(row, 3, 100, none), fields[2]);
+  EXPECT_EQ(csvNumber(row, 2, none), 0);
+  EXPECT_NO_THROW(none.throwIfAny());
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ TEST(MapStageInfos, NoTableOrOnlyAHeaderHasNoStages) {
 
 TEST(MapStageInfos, KeepsStagesNamedInEitherModeWithBothModesTexts) {
   const std::vector<std::string> lines = {
-      csvLine(StageRow{1, 1, sjis::forest, "\"quoted\"", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard", {}}),
+      csvLine(StageRow{1, 1, sjis::forest, "say \"hi\"", {1, 2, 3, 4, 5, 6}, sjis::cave, "hard", {}}),
       csvLine(StageRow{2, 1, "", "unused note", {}, "", "unused", {}}),  // named in neither mode
       csvLine(StageRow{3, 2, "", "", {}, sjis::cave, "", {}}),
       csvLine(StageRow{-4, 10, sjis::forest, "", {}, "", "note of a mode without the stage", {}}),
   };
   const std::vector<MapStageInfo> expected = {
-      {1, sjis::forest, "\"quoted\"", sjis::cave, "hard"},
+      {1, sjis::forest, "say \"hi\"", sjis::cave, "hard"},
       {3, "", "", sjis::cave, ""},
       {-4, sjis::forest, "", "", "note of a mode without the stage"},
   };

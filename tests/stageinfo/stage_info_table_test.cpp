@@ -110,7 +110,8 @@ TEST(StageInfoTable, StagesAreFiledPerWorldInFileOrder) {
 }
 
 TEST(StageInfoTable, TextsAreKeptAsBytesWithQuotesAndLineEndsDoNotMatter) {
-  const std::string quoted = "\"" + sjis::backslashKanji + "\"";
+  // Not a whole quoted field: its quotes are ordinary characters.
+  const std::string quoted = "\"" + sjis::backslashKanji + "\" x\"";
   std::array<std::string, 18> fields = stageRowFields(StageRow{1, 1, quoted, "", {}, "", "", {}});
   fields[4] = " -3";
   fields[5] = "+2\t";
@@ -146,7 +147,7 @@ TEST(StageInfoTable, MalformedRowsAreErrorsAtTheirLineAndColumn) {
   const Case cases[] = {
       {PaletteVariant::Normal, 1, "1 2", "ステージ情報.csv:3:1: ステージ番号は"},
       {PaletteVariant::Hard, 1, "x", "ステージ情報.csv:3:1: ステージ番号は"},
-      {PaletteVariant::Normal, 2, "0", "ステージ情報.csv:3:2: ワールド番号は 1 から 10 までで書いてください（0 と"},
+      {PaletteVariant::Normal, 2, "0", "ステージ情報.csv:3:2: ワールド番号は 1 から 10 までで書いてください（\"0\" と"},
       {PaletteVariant::Normal, 2, "11", "ステージ情報.csv:3:2: ワールド番号は"},
       {PaletteVariant::Hard, 2, "-1", "ステージ情報.csv:3:2: ワールド番号は"},
       {PaletteVariant::Hard, 2, "", "ステージ情報.csv:3:2: ワールド番号は"},
@@ -154,8 +155,8 @@ TEST(StageInfoTable, MalformedRowsAreErrorsAtTheirLineAndColumn) {
       {PaletteVariant::Normal, 5, "-", "ステージ情報.csv:3:5: ノーマルの回数 1は"},
       {PaletteVariant::Normal, 10, "3a", "ステージ情報.csv:3:10: ノーマルの回数 6は"},
       {PaletteVariant::Hard, 13, "1 2", "ステージ情報.csv:3:13: ハードの回数 1は"},
-      {PaletteVariant::Normal, 3, std::string(100, 'n'), "ステージ情報.csv:3:3: ノーマルのステージ名が長すぎます"},
-      {PaletteVariant::Normal, 11, std::string(100, 'n'), "ステージ情報.csv:3:11: ハードのステージ名が長すぎます"},
+      {PaletteVariant::Normal, 3, std::string(100, 'n'), "ステージ情報.csv:3:3: ノーマルのステージ名 \"nnn"},
+      {PaletteVariant::Normal, 11, std::string(100, 'n'), "ステージ情報.csv:3:11: ハードのステージ名 \"nnn"},
       {PaletteVariant::Hard, 3, std::string(100, 'n'), "ステージ情報.csv:3:3: "},
       {PaletteVariant::Hard, 11, std::string(100, 'n'), "ステージ情報.csv:3:11: "},
   };

@@ -75,14 +75,14 @@ TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
 struct GeneratorFixture {
   std::vector<std::string> lines = {
       csvLine(StageRow{
-          101, 1, sjis::forest, "\"note\"", {1, 2, 3, 4, 5, 6}, sjis::cave, sjis::backslashKanji, {6, 5, 4, 3, 2, 1}}),
+          101, 1, sjis::forest, "a \"note\"", {1, 2, 3, 4, 5, 6}, sjis::cave, sjis::backslashKanji, {6, 5, 4, 3, 2, 1}}),
       csvLine(StageRow{102, 1, "", "", {}, sjis::cave, "", {}}),
       csvLine(StageRow{103, 2, "", "dropped", {}, "", "dropped", {}}),
       csvLine(StageRow{-104, 10, sjis::backslashKanji, "", {}, "", "", {}}),
   };
   WorldMap expected() const {
     WorldMap worldMap = markedTemplateWorldMap();
-    worldMap.events.push_back(expectedEvent(4, normal, 101, sjis::forest, "\"note\""));
+    worldMap.events.push_back(expectedEvent(4, normal, 101, sjis::forest, "a \"note\""));
     worldMap.events.push_back(expectedEvent(4, hard, 101, sjis::cave, sjis::backslashKanji));
     worldMap.events.push_back(expectedEvent(5, hard, 102, sjis::cave, ""));
     worldMap.events.push_back(expectedEvent(6, normal, -104, sjis::backslashKanji, ""));
