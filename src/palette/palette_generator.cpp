@@ -55,7 +55,7 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
     checkPaletteInputs(
         stage.characterCount(),
         [&stage]() -> const Character& { return stage.buildCharacter(layout::pageControllerSlot); }, templates, table,
-        tableBytes.has_value());
+        variant, tableBytes.has_value());
     const WorldFirstSlots worldFirstSlot =
         placeStageCharacters([&stage](std::size_t slot) -> Character& { return stage.replaceCharacter(slot); },
                              templates.stageCharacter, templates.defaultCharacter, table);

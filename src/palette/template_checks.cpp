@@ -52,8 +52,7 @@ class RecordCheck {
     const CommandPayload& payload = payloadOf(flow, index);
     if (!payload.fitsAt(offset, width)) {
       fail(place_ + "コマンド " + number(index) + "（番号 " + std::to_string(flow.commands[index].number()) +
-           "）のデータが短すぎます（" + bytePlace(offset) + "に " + number(width) +
-           " バイトの値を書き込めません）。");
+           "）のデータが短すぎます（" + bytePlace(offset) + "に " + number(width) + " バイトの値を書き込めません）。");
     }
   }
 
@@ -124,35 +123,44 @@ void checkPageFlow(std::string_view file, const Flow& flow, std::size_t conditio
   }
 }
 
-void checkWorldSizes(const StageInfoTable& table, bool tableFound) {
+// Every world that lacks a full first page, one line each.
+void checkWorldSizes(const StageInfoTable& table, PaletteVariant variant, bool tableFound) {
   const std::string file(files::stageInfoTable);
   if (!tableFound) {
     throw ToolError(ExitStatus::missingInput, file + ": 入力ファイルが見つかりません（各ワールドに " +
                                                   number(layout::stagesPerPage) + " 個以上のステージが必要です）。");
   }
+  const std::string mode = variant == PaletteVariant::Hard ? "ハード" : "ノーマル";
+  std::string message;
   for (std::size_t world = 0; world < table.stagesByWorld.size(); ++world) {
     const std::size_t count = table.stagesByWorld[world].size();
     if (count < layout::stagesPerPage) {
-      throw InputError::inFile(file, "ワールド " + number(world + 1) + " のステージが " + number(count) +
-                                         " 個しかありません（各ワールドに " + number(layout::stagesPerPage) +
-                                         " 個以上必要です）。");
+      message += message.empty() ? "" : "\n";
+      message += InputError::inFile(file, mode + "のワールド " + number(world + 1) + " のステージが " + number(count) +
+                                              " 個しかありません（各ワールドに " + number(layout::stagesPerPage) +
+                                              " 個以上必要です）。")
+                     .what();
     }
+  }
+  if (!message.empty()) {
+    throw InputError::withMessage(file, message);
   }
 }
 
 }  // namespace
 
 void checkPaletteInputs(const Stage& stage, const PaletteTemplates& templates, const StageInfoTable& table,
-                        bool tableFound) {
+                        PaletteVariant variant, bool tableFound) {
   const auto& characters = stage.palette.characters.elements;
   checkPaletteInputs(
       characters.size(), [&characters]() -> const Character& { return characters[layout::pageControllerSlot]; },
-      templates, table, tableFound);
+      templates, table, variant, tableFound);
 }
 
 void checkPaletteInputs(std::size_t characterCount, const std::function<const Character&()>& pageController,
-                        const PaletteTemplates& templates, const StageInfoTable& table, bool tableFound) {
-  checkWorldSizes(table, tableFound);
+                        const PaletteTemplates& templates, const StageInfoTable& table, PaletteVariant variant,
+                        bool tableFound) {
+  checkWorldSizes(table, variant, tableFound);
   checkTemplateStage(characterCount, pageController, table);
   checkStageCharacter(templates.stageCharacter);
   checkPageFlow(files::firstPageFlow, templates.firstPageFlow, layout::worldCondition + 1, 0, 5,

@@ -59,7 +59,7 @@ Outcome runOnRecords(const TemporaryFolder& folder, PaletteVariant variant) {
   templates.nextWorldFlow = readIn<Flow>(folder, files::nextWorldFlow, notices.sink());
   templates.nextPageFlow = readIn<Flow>(folder, files::nextPageFlow, notices.sink());
   templates.previousPageFlow = readIn<Flow>(folder, files::previousPageFlow, notices.sink());
-  checkPaletteInputs(stage, templates, table, true);
+  checkPaletteInputs(stage, templates, table, PaletteVariant::Normal, true);
   const WorldFirstSlots first =
       placeStageCharacters(stage, templates.stageCharacter, templates.defaultCharacter, table);
   rebuildPageFlows(stage, templates, table, first);

@@ -49,7 +49,8 @@ TEST(PageTexts, TotalsAreDecimalWithASignWhenNegative) {
   for (const auto& [value, text] : cases) {
     StageInfoTable table;
     table.totals[worldCount] = value;
-    EXPECT_EQ(grandTotalText(table), std::string(fixed_texts::grandTotalLabel) + text + std::string(fixed_texts::flawlessClearsLabel));
+    EXPECT_EQ(grandTotalText(table),
+              std::string(fixed_texts::grandTotalLabel) + text + std::string(fixed_texts::flawlessClearsLabel));
   }
 }
 

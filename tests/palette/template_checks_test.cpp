@@ -63,7 +63,7 @@ Inputs minimalInputs() {
 TEST(TemplateChecks, TheLeastThatGenerationAddressesPassesAndGenerates) {
   for (Inputs in : {Inputs{}, minimalInputs()}) {
     const std::size_t controllerFlows = in.controller().flows.size();
-    ASSERT_NO_THROW(checkPaletteInputs(in.stage, in.templates, in.table, in.tableFound));
+    ASSERT_NO_THROW(checkPaletteInputs(in.stage, in.templates, in.table, PaletteVariant::Normal, in.tableFound));
     const WorldFirstSlots worldFirstSlot =
         placeStageCharacters(in.stage, in.templates.stageCharacter, in.templates.defaultCharacter, in.table);
     rebuildPageFlows(in.stage, in.templates, in.table, worldFirstSlot);
@@ -105,15 +105,19 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
       {[](Inputs& in) { in.placementFlow().commands.resize(18); }, characterFile,
        "フロー 0、コマンドが 18 個しかありません（19 個以上必要です）。"},
       {[](Inputs& in) { in.placementFlow().commands[0] = commandOf(1); }, characterFile,
-       "フロー 0、コマンド 0（番号 1）のデータが短すぎます（先頭から 38 バイトの位置に 2 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 0（番号 1）のデータが短すぎます（先頭から 38 バイトの位置に 2 "
+       "バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[0] = commandOf(9); }, characterFile,
-       "フロー 0、コマンド 0（番号 9）のデータが短すぎます（先頭から 42 バイトの位置に 2 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 0（番号 9）のデータが短すぎます（先頭から 42 バイトの位置に 2 "
+       "バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[1] = commandOf(17); }, characterFile,
-       "フロー 0、コマンド 1（番号 17）のデータが短すぎます（先頭から 88 バイトの位置に 4 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 1（番号 17）のデータが短すぎます（先頭から 88 バイトの位置に 4 "
+       "バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.placementFlow().commands[1] = commandOf(3); }, characterFile,
        "フロー 0、コマンド 1 にデータがありません（番号 3）。"},
       {[](Inputs& in) { in.placementFlow().commands[18] = commandOf(16); }, characterFile,
-       "フロー 0、コマンド 18（番号 16）のデータが短すぎます（先頭から 72 バイトの位置に 4 バイトの値を書き込めません）。"},
+       "フロー 0、コマンド 18（番号 16）のデータが短すぎます（先頭から 72 バイトの位置に 4 "
+       "バイトの値を書き込めません）。"},
       {[](Inputs& in) { in.templates.stageCharacter.flows[13].conditions.resize(1); }, characterFile,
        "フロー 13、条件が 1 個しかありません（2 個以上必要です）。"},
       {[](Inputs& in) { in.templates.stageCharacter.flows[15].conditions.clear(); }, characterFile,
@@ -147,9 +151,9 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
       {[](Inputs& in) {
          in.table = tableOf({4, 4, 4, 4, 4, 3, 4, 4, 4, 4});
        },
-       "ステージ情報.csv", "ワールド 6 のステージが 3 個しかありません（各ワールドに 4 個以上必要です）。"},
+       "ステージ情報.csv", "ノーマルのワールド 6 のステージが 3 個しかありません（各ワールドに 4 個以上必要です）。"},
       {[](Inputs& in) { in.table = tableOf({}); }, "ステージ情報.csv",
-       "ワールド 1 のステージが 0 個しかありません（各ワールドに 4 個以上必要です）。"},
+       "ノーマルのワールド 1 のステージが 0 個しかありません（各ワールドに 4 個以上必要です）。"},
       {[](Inputs& in) {
          in.table = tableOf({});
          in.tableFound = false;
@@ -160,9 +164,21 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
     Inputs in;
     c.spoil(in);
     const std::string expectedStart = c.file + ": " + c.problem;
-    expectToolError([&] { checkPaletteInputs(in.stage, in.templates, in.table, in.tableFound); },
-                    static_cast<ExitStatus>(c.status), expectedStart);
+    expectToolError(
+        [&] { checkPaletteInputs(in.stage, in.templates, in.table, PaletteVariant::Normal, in.tableFound); },
+        static_cast<ExitStatus>(c.status), expectedStart);
   }
+}
+
+TEST(TemplateChecks, EveryWorldWithoutAFullFirstPageIsNamedWithItsMode) {
+  Inputs in;
+  in.table = tableOf({4, 3, 4, 4, 4, 4, 4, 4, 4, 0});
+  const std::string message = expectToolError(
+      [&] { checkPaletteInputs(in.stage, in.templates, in.table, PaletteVariant::Hard, in.tableFound); },
+      ExitStatus::malformedInput, "ステージ情報.csv: ");
+  EXPECT_EQ(message,
+            "ステージ情報.csv: ハードのワールド 2 のステージが 3 個しかありません（各ワールドに 4 個以上必要です）。\n"
+            "ステージ情報.csv: ハードのワールド 10 のステージが 0 個しかありません（各ワールドに 4 個以上必要です）。");
 }
 
 }  // namespace
