@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,127 @@ TEST(TableProblems, AFieldIsQuotedAsTypedWhateverItsCharacters) {
         fileName, ErrorPlace::atLine(2, 2));
     EXPECT_EQ(message.substr(message.rfind("（")), c.quoted + "。") << message;
   }
+}
+
+// A random table in Shift_JIS of what authors write, mistakes among it:
+// names of kanji, kana, half-width katakana, Greek (two bytes in UTF-8),
+// quotes and commas; numbers half-width and full-width; short rows, blank
+// lines, both line ends.
+std::string randomTable(std::mt19937& random) {
+  const auto pick = [&random](const std::vector<std::string>& choices) {
+    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
+  };
+  const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+  // Half the tables hold mistakes.
+  const bool mistakes = chance(50);
+  const auto mistake = [&](int percent) { return mistakes && chance(percent); };
+  const std::vector<std::string> pieces = {sjis::forest, sjis::cave, "\x82\xA0", "\xB1\xB2", "\x83\x9F\x83\xA0",
+                                           "a",          "1",        " ",        "\"",       ",",
+                                           "\x81\x40",   "\x81\x60", "\x95\x5C"};
+  const std::vector<std::string> digits = {"0", "7", "\x82\x4F", "\x82\x58", "\x82\x53"};
+  const std::vector<std::string> signs = {"", "", "-", "+", "\x81\x7C", "\x81\x7B"};
+  const std::vector<std::string> blanks = {"", "", " ", "\t", "\x81\x40"};
+  const auto text = [&] {
+    std::string value;
+    const int length = std::uniform_int_distribution<int>(0, mistake(5) ? 60 : 6)(random);
+    for (int k = 0; k < length; ++k) {
+      value += pick(pieces);
+    }
+    if (value.find_first_of(",\"") != std::string::npos && !mistake(30)) {
+      std::string quoted = "\"";
+      for (const char byte : value) {
+        quoted += byte == '"' ? "\"\"" : std::string(1, byte);
+      }
+      value = quoted + "\"";
+    }
+    return value;
+  };
+  const auto number = [&](int largest) {
+    std::string value = pick(blanks) + pick(signs);
+    const int length = std::uniform_int_distribution<int>(mistake(10) ? 0 : 1, largest)(random);
+    for (int k = 0; k < length; ++k) {
+      value += pick(digits);
+    }
+    return value + pick(blanks) + (mistake(3) ? "x" : "");
+  };
+  std::vector<std::string> lines;
+  const int rows = std::uniform_int_distribution<int>(0, 30)(random);
+  for (int row = 0; row < rows; ++row) {
+    std::array<std::string, 18> fields;
+    fields[0] = number(3);
+    fields[1] = !mistake(5) ? std::to_string(std::uniform_int_distribution<int>(1, 10)(random)) : number(2);
+    for (const int column : {3, 4, 11, 12}) {
+      fields[static_cast<std::size_t>(column - 1)] = text();
+    }
+    for (const int first : {5, 13}) {
+      for (int column = first; column < first + 6; ++column) {
+        fields[static_cast<std::size_t>(column - 1)] = number(mistake(2) ? 12 : 2);
+      }
+    }
+    std::string line = csvLine(fields);
+    if (mistake(2)) {
+      line = line.substr(0, line.find(','));
+    }
+    lines.push_back(chance(3) ? "" : line);
+  }
+  return stageInfoCsv(lines, chance(50) ? "\r\n" : "\n", "No,World," + sjis::display);
+}
+
+// What each reader makes of a table: its results, or its refusal.
+std::string readersResults(const std::string& table) {
+  std::string results;
+  const auto record = [&results](auto read) {
+    using Result = decltype(read());
+    try {
+      return std::optional<Result>(read());
+    } catch (const InputError& error) {
+      results += std::string(error.what()) + "\n";
+      return std::optional<Result>();
+    }
+  };
+  const auto normal = record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Normal); });
+  const auto hard = record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Hard); });
+  const auto map = record([&] { return readMapStageInfos(bytesOf(table), fileName); });
+  for (const auto* result : {&normal, &hard}) {
+    if (*result) {
+      for (const auto& world : (*result)->stagesByWorld) {
+        for (const StageInfo& stage : world) {
+          results += stage.name + "/" + std::to_string(stage.stageNumber);
+          for (const std::int32_t count : stage.counts) {
+            results += "," + std::to_string(count);
+          }
+          results += "\n";
+        }
+      }
+      for (const std::int32_t total : (*result)->totals) {
+        results += std::to_string(total) + " ";
+      }
+    }
+  }
+  if (map) {
+    for (const MapStageInfo& stage : *map) {
+      results += std::to_string(stage.stageNumber) + "/" + stage.normalName + "/" + stage.normalNote + "/" +
+                 stage.hardName + "/" + stage.hardNote + "\n";
+    }
+  }
+  return results;
+}
+
+TEST(Utf8Tables, EveryRandomTableInUtf8GivesWhatItGivesInShiftJis) {
+  std::mt19937 random(18);
+  int refused = 0;
+  for (int table = 0; table < 400; ++table) {
+    const std::string shiftJis = randomTable(random);
+    const std::string results = readersResults(shiftJis);
+    refused += results.find("ステージ情報.csv:") != std::string::npos ? 1 : 0;
+    SCOPED_TRACE(shiftJis);
+    ASSERT_EQ(tableTextOf(bytesOf(utf8(shiftJis)), fileName).encoding, TableEncoding::utf8);
+    ASSERT_EQ(readersResults(utf8(shiftJis)), results);
+    ASSERT_EQ(readersResults(byteOrderMark + utf8(shiftJis)), results);
+  }
+  // Both kinds of table were met.
+  EXPECT_GT(refused, 50);
+  EXPECT_LT(refused, 350);
 }
 
 }  // namespace
