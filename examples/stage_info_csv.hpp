@@ -42,6 +42,23 @@ inline std::array<std::string, 18> stageRowFields(const StageRow& row) {
   return fields;
 }
 
+// A text as a spreadsheet writes it into its field, so that it reads back as
+// it is: in double quotes, its double quotes doubled, when it holds a comma or
+// starts with a double quote; otherwise as it is.
+inline std::string spreadsheetField(std::string_view text) {
+  if (text.find(',') == std::string_view::npos && (text.empty() || text.front() != '"')) {
+    return std::string(text);
+  }
+  std::string field = "\"";
+  for (const char byte : text) {
+    field += byte;
+    if (byte == '"') {
+      field += '"';
+    }
+  }
+  return field + '"';
+}
+
 // Fields joined by commas, without a line end.
 inline std::string csvLine(std::span<const std::string> fields) {
   std::string line;

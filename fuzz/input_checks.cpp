@@ -9,14 +9,16 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "chara/character.hpp"
-#include "examples/stage_info_csv.hpp"
 #include "chara/flow.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
+#include "codepage/code_page_932.hpp"
+#include "examples/stage_info_csv.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
@@ -31,6 +33,7 @@
 #include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info.hpp"
 #include "stageinfo/stage_info_table.hpp"
+#include "stageinfo/table_encoding.hpp"
 #include "worldmap/world_map.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -72,14 +75,31 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-// A refusal is one line for the user that names the file first.
-void checkRefusal(const InputError& error, const std::string& fileName, std::size_t inputSize) {
+// The most lines of a refusal of the stage information table: 20 problems and
+// the count of the others.
+constexpr std::size_t longestTableRefusal = 21;
+
+// A refusal is one line for the user that names the file first, or for a
+// text file up to `maximumLines` such lines.
+void checkRefusal(const InputError& error, const std::string& fileName, std::size_t inputSize,
+                  std::size_t maximumLines = 1) {
   const std::string message = error.what();
-  if (error.file() != fileName || message.rfind(fileName + ":", 0) != 0) {
+  if (error.file() != fileName) {
     report(fileName, "a refusal that does not start with the file's name: " + message);
   }
-  if (message.find_first_of("\r\n") != std::string::npos) {
-    report(fileName, "a refusal of more than one line: " + message);
+  if (message.find('\r') != std::string::npos) {
+    report(fileName, "a refusal with a carriage return: " + message);
+  }
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start <= message.size(); ++lines) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    if (message.compare(start, fileName.size() + 1, fileName + ":") != 0) {
+      report(fileName, "a refusal line that does not start with the file's name: " + message);
+    }
+    start = end + 1;
+  }
+  if (lines > maximumLines) {
+    report(fileName, "a refusal of more than " + std::to_string(maximumLines) + " lines: " + message);
   }
   if (std::any_of(message.begin(), message.end(), [](char byte) { return byte >= 0 && byte < 0x20; })) {
     report(fileName, "a refusal with a control character: " + message);
@@ -95,11 +115,12 @@ void checkRefusal(const InputError& error, const std::string& fileName, std::siz
 
 // The reader's record, or nothing when the reader refuses the input.
 template <class Read>
-auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read) -> std::optional<decltype(read())> {
+auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read, std::size_t maximumLines = 1)
+    -> std::optional<decltype(read())> {
   try {
     return read();
   } catch (const InputError& error) {
-    checkRefusal(error, fileName, inputSize);
+    checkRefusal(error, fileName, inputSize, maximumLines);
     return std::nullopt;
   }
 }
@@ -177,14 +198,12 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
   }
   const ByteBuffer written = bytesOf(format, *record);
   const std::size_t common = std::min(written.size(), input.size());
-  const auto firstDifference =
-      static_cast<std::size_t>(std::mismatch(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(common),
-                                             input.begin())
-                                   .first -
-                               written.begin());
-  const std::optional<std::size_t> expected =
-      firstDifference == written.size() && written.size() == input.size() ? std::nullopt
-                                                                          : std::optional(firstDifference);
+  const auto firstDifference = static_cast<std::size_t>(
+      std::mismatch(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(common), input.begin()).first -
+      written.begin());
+  const std::optional<std::size_t> expected = firstDifference == written.size() && written.size() == input.size()
+                                                  ? std::nullopt
+                                                  : std::optional(firstDifference);
   if ((place ? std::optional(place->offset) : std::nullopt) != expected) {
     report(fileName, "stagedoc's place not in canonical form is not where writing the record back first differs");
   }
@@ -304,9 +323,11 @@ const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data()};
 
 const std::string tableFileName(stageInfoFileName);
 
-// A table line from its 18 fields.
+// A table line from its 18 fields, each as a spreadsheet writes it.
 std::string csvLine(const std::array<std::string, stageInfoColumn::count>& fields) {
-  return example::csvLine(fields) + "\r\n";
+  std::array<std::string, stageInfoColumn::count> written;
+  std::transform(fields.begin(), fields.end(), written.begin(), example::spreadsheetField);
+  return example::csvLine(written) + "\r\n";
 }
 
 const std::string csvHeader = "No,World,Name,Note,,,,,,,Hard name,Hard note,,,,,,\r\n";
@@ -380,12 +401,71 @@ std::optional<std::array<std::int32_t, worldCount + 1>> totalsOfStages(const Sta
 }
 
 std::optional<StageInfoTable> readTable(ByteSpan input, PaletteVariant variant) {
-  return readOrRefuse(tableFileName, input.size(), [&] { return readStageInfoTable(input, tableFileName, variant); });
+  return readOrRefuse(
+      tableFileName, input.size(), [&] { return readStageInfoTable(input, tableFileName, variant); },
+      longestTableRefusal);
 }
 
 ByteSpan spanOf(const std::string& text) { return ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size()); }
 
+// The forms in which a spreadsheet saves a Shift_JIS table in UTF-8: with the
+// byte-order mark, and without it where the text reads as UTF-8 that way too;
+// none for a table that is not Shift_JIS text that converts.
+std::vector<std::string> utf8FormsOf(ByteSpan input) {
+  const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+  try {
+    if (tableTextOf(input, tableFileName).encoding != TableEncoding::shiftJis) {
+      return {};
+    }
+  } catch (const InputError&) {
+    return {};
+  }
+  const std::optional<std::string> utf8 = decodeCodePage932(text);
+  if (!utf8) {
+    return {};
+  }
+  std::vector<std::string> forms = {"\xEF\xBB\xBF" + *utf8};
+  if (tableTextOf(spanOf(*utf8), tableFileName).encoding == TableEncoding::utf8) {
+    forms.push_back(*utf8);
+  }
+  return forms;
+}
+
+// A reader's result or its refusal's message.
+template <class Result>
+struct Outcome {
+  std::optional<Result> result;
+  std::string refusal;
+
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+template <class Read>
+auto outcomeOf(Read read) -> Outcome<decltype(read())> {
+  try {
+    return {read(), {}};
+  } catch (const InputError& error) {
+    return {std::nullopt, error.what()};
+  }
+}
+
+// The table's UTF-8 forms read as the table reads, to the refusal's message.
+template <class Read>
+void checkUtf8Forms(ByteSpan input, Read read) {
+  const std::vector<std::string> forms = utf8FormsOf(input);
+  if (forms.empty()) {
+    return;
+  }
+  const auto outcome = outcomeOf([&] { return read(input); });
+  for (const std::string& form : forms) {
+    if (outcomeOf([&] { return read(spanOf(form)); }) != outcome) {
+      report(tableFileName, "the table's UTF-8 form reads otherwise than the table");
+    }
+  }
+}
+
 void checkStageInfoTable(ByteSpan input, PaletteVariant variant) {
+  checkUtf8Forms(input, [variant](ByteSpan table) { return readStageInfoTable(table, tableFileName, variant); });
   const std::optional<StageInfoTable> table = readTable(input, variant);
   if (!table) {
     return;
@@ -420,10 +500,12 @@ void checkStageInfoTable(ByteSpan input, PaletteVariant variant) {
 }
 
 std::optional<std::vector<MapStageInfo>> readMapStages(ByteSpan input) {
-  return readOrRefuse(tableFileName, input.size(), [&] { return readMapStageInfos(input, tableFileName); });
+  return readOrRefuse(
+      tableFileName, input.size(), [&] { return readMapStageInfos(input, tableFileName); }, longestTableRefusal);
 }
 
 void checkMapStageInfos(ByteSpan input) {
+  checkUtf8Forms(input, [](ByteSpan table) { return readMapStageInfos(table, tableFileName); });
   const std::optional<std::vector<MapStageInfo>> stages = readMapStages(input);
   if (!stages) {
     return;

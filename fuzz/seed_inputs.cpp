@@ -120,6 +120,17 @@ std::string mixedRowsTable() {
   return table;
 }
 
+// A table as a spreadsheet saves it: UTF-8 with its byte-order mark, a name
+// quoted for its comma and quotes, full-width numbers.
+std::string spreadsheetTable() {
+  return "\xEF\xBB\xBF" + fixtures::stageInfoCsv(
+                              {
+                                  "1,1,\"森,\"\"1\"\"\",備考,１,２,－３,＋４,　５　,6,洞窟,,0,0,0,0,0,0",
+                                  "2,2,草原～1,,0,0,0,0,0,0,,～,0,0,0,0,0,0",
+                              },
+                              "\r\n", "番号,ワールド");
+}
+
 }  // namespace
 
 std::vector<SeedInput> seedInputs() {
@@ -155,6 +166,7 @@ std::vector<SeedInput> seedInputs() {
     add(target, "ten-worlds", bytesOfText(tenWorldsTable()));
     add(target, "mixed-rows", bytesOfText(mixedRowsTable()));
     add(target, "example", bytesOfText(example::stageInfoCsv(example::stageRows())));
+    add(target, "spreadsheet", bytesOfText(spreadsheetTable()));
   }
 
   // The example game's templates, as complete as the tools need them; its
@@ -171,8 +183,7 @@ std::vector<SeedInput> seedInputs() {
   add("stagedoc_build", "flow-every-command-number", dumpOf(DocumentFormat::flow, flowWithEveryCommandNumber()));
   add("stagedoc_build", "character-example", dumpOf(DocumentFormat::character, example::stageCharacter()));
   add("stagedoc_build", "world-map-template", dumpOf(DocumentFormat::worldMap, example::templateWorldMap()));
-  add("stagedoc_build", "stage-event-template",
-      dumpOf(DocumentFormat::stageEvent, example::stageEventTemplate()));
+  add("stagedoc_build", "stage-event-template", dumpOf(DocumentFormat::stageEvent, example::stageEventTemplate()));
   add("stagedoc_build", "stage-empty", dumpOf(DocumentFormat::stage, Stage{}));
   return seeds;
 }
