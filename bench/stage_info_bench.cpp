@@ -1,4 +1,5 @@
-// The stage information table at 10,000 rows, far beyond any game's.
+// The stage information table at 10,000 rows, far beyond any game's, read by
+// both readers as Shift_JIS and as the UTF-8 that spreadsheets save.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -6,7 +7,9 @@
 #include <vector>
 
 #include "bench_stages.hpp"
+#include "codepage/code_page_932.hpp"
 #include "host/bytes.hpp"
+#include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "support/stage_info_fixtures.hpp"
 
@@ -38,19 +41,45 @@ std::string largeTable() {
   return fixtures::stageInfoCsv(lines, "\r\n");
 }
 
-void StageInfoTableRead(benchmark::State& state) {
-  const std::string text = largeTable();
+enum class Encoding { shiftJis, utf8 };
+
+std::string tableIn(Encoding encoding) {
+  const std::string table = largeTable();
+  return encoding == Encoding::shiftJis ? table : "\xEF\xBB\xBF" + decodeCodePage932(table).value();
+}
+
+template <class Read>
+void readTable(benchmark::State& state, Encoding encoding, Read read) {
+  const std::string text = tableIn(encoding);
   const ByteSpan bytes(reinterpret_cast<const Byte*>(text.data()), text.size());
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    const StageInfoTable table = readStageInfoTable(bytes, std::string(stageInfoFileName), PaletteVariant::Normal);
-    benchmark::DoNotOptimize(&table);
+    const auto result = read(bytes, std::string(stageInfoFileName));
+    benchmark::DoNotOptimize(&result);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.SetItemsProcessed(state.iterations() * tableRows);
 }
 
+void readPaletteTable(benchmark::State& state, Encoding encoding) {
+  readTable(state, encoding, [](ByteSpan bytes, const std::string& name) {
+    return readStageInfoTable(bytes, name, PaletteVariant::Normal);
+  });
+}
+
+void readMapTable(benchmark::State& state, Encoding encoding) {
+  readTable(state, encoding, [](ByteSpan bytes, const std::string& name) { return readMapStageInfos(bytes, name); });
+}
+
+void StageInfoTableRead(benchmark::State& state) { readPaletteTable(state, Encoding::shiftJis); }
+void StageInfoTableReadUtf8(benchmark::State& state) { readPaletteTable(state, Encoding::utf8); }
+void MapStageInfosRead(benchmark::State& state) { readMapTable(state, Encoding::shiftJis); }
+void MapStageInfosReadUtf8(benchmark::State& state) { readMapTable(state, Encoding::utf8); }
+
 BENCHMARK(StageInfoTableRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StageInfoTableReadUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MapStageInfosRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MapStageInfosReadUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace stagegen::bench

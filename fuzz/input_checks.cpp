@@ -330,7 +330,9 @@ std::string csvLine(const std::array<std::string, stageInfoColumn::count>& field
   return example::csvLine(written) + "\r\n";
 }
 
-const std::string csvHeader = "No,World,Name,Note,,,,,,,Hard name,Hard note,,,,,,\r\n";
+// The header of a written table, in Shift_JIS: it is not UTF-8, so that the
+// table reads as Shift_JIS even when all its texts happen to be valid UTF-8.
+const std::string csvHeader = "No,World,Name,Note,,,,,,,Hard name,Hard note,,,,,,\x94\xD4\x8D\x86\r\n";  // 番号
 
 std::string& field(std::array<std::string, stageInfoColumn::count>& fields, int column) {
   return fields[static_cast<std::size_t>(column - 1)];
