@@ -91,28 +91,39 @@ std::optional<std::string> decodeCodePage932(std::string_view bytes) {
 }
 
 std::optional<CodePage932Failure> appendCodePage932(std::string_view utf8Text, std::string& out) {
+  const std::array<std::uint16_t, 0x10000>& codes = codesOfCharacters();
+  // No code takes more bytes than its character's UTF-8, so the bytes fit in
+  // as many as the text has.
+  const std::size_t outStart = out.size();
+  out.resize(outStart + utf8Text.size());
+  char* const outBegin = out.data();
+  std::size_t written = outStart;
+  std::optional<CodePage932Failure> failure;
   for (std::size_t position = 0; position < utf8Text.size();) {
     const auto first = static_cast<unsigned char>(utf8Text[position]);
     if (first < 0x80) {  // ASCII is its own code
-      out += static_cast<char>(first);
+      outBegin[written++] = static_cast<char>(first);
       ++position;
       continue;
     }
     const std::size_t start = position;
     const std::optional<char32_t> character = nextUtf8Character(utf8Text, position);
     if (!character) {
-      return CodePage932Failure{start, std::nullopt};
+      failure = CodePage932Failure{start, std::nullopt};
+      break;
     }
-    const std::optional<std::uint16_t> code = codePage932Code(*character);
-    if (!code) {
-      return CodePage932Failure{start, character};
+    const std::uint16_t code = *character <= 0xFFFF ? codes[*character] : noCode;
+    if (code == noCode) {
+      failure = CodePage932Failure{start, character};
+      break;
     }
-    if (*code >= 0x100) {
-      out += static_cast<char>(*code >> 8);
+    if (code >= 0x100) {
+      outBegin[written++] = static_cast<char>(code >> 8);
     }
-    out += static_cast<char>(*code & 0xFF);
+    outBegin[written++] = static_cast<char>(code & 0xFF);
   }
-  return std::nullopt;
+  out.resize(written);
+  return failure;
 }
 
 std::optional<std::string> encodeCodePage932(std::string_view utf8Text) {

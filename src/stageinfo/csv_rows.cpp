@@ -69,10 +69,15 @@ std::size_t splitFields(std::string_view line, CsvRow& row) {
       }
     }
     if (!end) {
-      end = std::min(line.find(fieldSeparator, position), line.size());
-      if (field != nullptr) {
-        field->assign(line.substr(position, *end - position));
+      // Byte by byte: fields are short, and their strings keep their capacity
+      // from row to row.
+      std::size_t byte = position;
+      for (; byte < line.size() && line[byte] != fieldSeparator; ++byte) {
+        if (field != nullptr) {
+          field->push_back(line[byte]);
+        }
       }
+      end = byte;
     }
     if (*end == line.size()) {
       break;
@@ -85,74 +90,93 @@ std::size_t splitFields(std::string_view line, CsvRow& row) {
   return fieldCount;
 }
 
-// One character of a Shift_JIS number field.
-enum class NumberPart { blank, plus, minus, digit, other };
+bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
-// The part at `position`, which it moves past; `digit` receives a digit's
-// value.
-NumberPart nextNumberPart(std::string_view field, std::size_t& position, int& digit) {
-  const auto first = static_cast<unsigned char>(field[position]);
-  if (first >= '0' && first <= '9') {
-    ++position;
-    digit = first - '0';
-    return NumberPart::digit;
+// A number field of ASCII: an optional sign and decimal digits between blanks.
+std::optional<std::int32_t> parseAsciiNumber(std::string_view field) {
+  while (!field.empty() && isBlank(field.front())) {
+    field.remove_prefix(1);
   }
-  switch (first) {
-    case ' ':
-    case '\t':
-      ++position;
-      return NumberPart::blank;
-    case '+':
-      ++position;
-      return NumberPart::plus;
-    case '-':
-      ++position;
-      return NumberPart::minus;
-    default:
-      break;
+  while (!field.empty() && isBlank(field.back())) {
+    field.remove_suffix(1);
   }
-  if (first != 0x81 && first != 0x82) {
-    return NumberPart::other;
+  if (field.empty()) {
+    return 0;
   }
-  if (position + 1 == field.size()) {
-    return NumberPart::other;
+  const bool negative = field.front() == '-';
+  if (negative || field.front() == '+') {
+    field.remove_prefix(1);
   }
-  const auto code = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(field[position + 1]));
-  position += 2;
+  if (field.empty()) {
+    return std::nullopt;
+  }
+  // The magnitude is bounded as it grows, so any number of digits is safe.
+  constexpr std::int64_t largestMagnitude = std::int64_t{INT32_MAX} + 1;
+  std::int64_t magnitude = 0;
+  for (const char byte : field) {
+    if (byte < '0' || byte > '9') {
+      return std::nullopt;
+    }
+    magnitude = magnitude * 10 + (byte - '0');
+    if (magnitude > largestMagnitude) {
+      return std::nullopt;
+    }
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// A number field with full-width digits, signs or spaces: the number of its
+// ASCII form; none when it holds any other character beyond ASCII.
+std::optional<std::int32_t> parseFullWidthNumber(std::string_view field) {
   constexpr std::uint16_t fullWidthSpace = 0x8140;  // 　
   constexpr std::uint16_t fullWidthPlus = 0x817B;   // ＋
   constexpr std::uint16_t fullWidthMinus = 0x817C;  // －
   constexpr std::uint16_t fullWidthZero = 0x824F;   // ０
-  if (code == fullWidthSpace) {
-    return NumberPart::blank;
+  std::string ascii;
+  for (std::size_t position = 0; position < field.size(); ++position) {
+    const auto byte = static_cast<unsigned char>(field[position]);
+    if (byte < 0x80) {
+      ascii += static_cast<char>(byte);
+      continue;
+    }
+    if (position + 1 == field.size()) {
+      return std::nullopt;
+    }
+    const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(field[++position]));
+    if (code == fullWidthSpace) {
+      ascii += ' ';
+    } else if (code == fullWidthPlus) {
+      ascii += '+';
+    } else if (code == fullWidthMinus) {
+      ascii += '-';
+    } else if (code >= fullWidthZero && code <= fullWidthZero + 9) {
+      ascii += static_cast<char>('0' + (code - fullWidthZero));
+    } else {
+      return std::nullopt;
+    }
   }
-  if (code == fullWidthPlus) {
-    return NumberPart::plus;
-  }
-  if (code == fullWidthMinus) {
-    return NumberPart::minus;
-  }
-  if (code >= fullWidthZero && code <= fullWidthZero + 9) {
-    digit = code - fullWidthZero;
-    return NumberPart::digit;
-  }
-  return NumberPart::other;
+  return parseAsciiNumber(ascii);
 }
 
 // The field's Shift_JIS bytes: the field itself, or a UTF-8 table's field
-// converted; none when it does not convert, with where and why in `failure`.
-std::optional<std::string> shiftJisField(const CsvRow& row, int column, std::optional<CodePage932Failure>& failure) {
+// converted into `converted`; none when it does not convert, with where and
+// why in `failure`.
+std::optional<std::string_view> shiftJisField(const CsvRow& row, int column, std::string& converted,
+                                              std::optional<CodePage932Failure>& failure) {
   const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
   if (row.encoding == TableEncoding::shiftJis) {
     return field;
   }
-  std::string bytes;
-  bytes.reserve(field.size());
-  failure = appendCodePage932(field, bytes);
+  converted.clear();
+  failure = appendCodePage932(field, converted);
   if (failure) {
     return std::nullopt;
   }
-  return bytes;
+  return converted;
 }
 
 }  // namespace
@@ -243,64 +267,24 @@ void forEachCsvRow(ByteSpan contents, const std::string& fileName,
 }
 
 std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
-  // The magnitude is bounded as it grows, so any number of digits is safe.
-  constexpr std::int64_t largestMagnitude = std::int64_t{INT32_MAX} + 1;
-  enum class Stage { leadingBlanks, digits, trailingBlanks } stage = Stage::leadingBlanks;
-  bool negative = false;
-  bool signed_ = false;
-  bool anyDigit = false;
-  std::int64_t magnitude = 0;
-  for (std::size_t position = 0; position < field.size();) {
-    int digit = 0;
-    const NumberPart part = nextNumberPart(field, position, digit);
-    if (part == NumberPart::other) {
-      return std::nullopt;
-    }
-    if (part == NumberPart::blank) {
-      if (stage == Stage::leadingBlanks && !signed_) {
-        continue;
-      }
-      if (!anyDigit) {
-        return std::nullopt;  // a sign alone, or blanks behind it
-      }
-      stage = Stage::trailingBlanks;
-      continue;
-    }
-    if (stage == Stage::trailingBlanks) {
-      return std::nullopt;
-    }
-    if (part == NumberPart::plus || part == NumberPart::minus) {
-      if (signed_ || anyDigit) {
-        return std::nullopt;
-      }
-      signed_ = true;
-      negative = part == NumberPart::minus;
-      continue;
-    }
-    stage = Stage::digits;
-    anyDigit = true;
-    magnitude = magnitude * 10 + digit;
-    if (magnitude > largestMagnitude) {
-      return std::nullopt;
-    }
+  const std::optional<std::int32_t> value = parseAsciiNumber(field);
+  if (value ||
+      std::all_of(field.begin(), field.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+    return value;
   }
-  if (!anyDigit) {
-    if (signed_) {
-      return std::nullopt;
-    }
-    return 0;
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
+  return parseFullWidthNumber(field);
 }
 
 std::optional<std::int32_t> csvNumber(const CsvRow& row, int column, CsvProblems& problems) {
-  std::optional<CodePage932Failure> failure;
-  const std::optional<std::string> field = shiftJisField(row, column, failure);
-  const std::optional<std::int32_t> value = field ? parseCsvNumber(*field) : std::nullopt;
+  std::optional<std::int32_t> value;
+  if (row.encoding == TableEncoding::shiftJis) {
+    value = parseCsvNumber(row.fields[static_cast<std::size_t>(column - 1)]);
+  } else {
+    std::string converted;
+    std::optional<CodePage932Failure> failure;
+    const std::optional<std::string_view> field = shiftJisField(row, column, converted, failure);
+    value = field ? parseCsvNumber(*field) : std::nullopt;
+  }
   if (!value) {
     problems.add(row, column,
                  csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください" +
@@ -310,8 +294,9 @@ std::optional<std::int32_t> csvNumber(const CsvRow& row, int column, CsvProblems
 }
 
 std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, CsvProblems& problems) {
+  std::string converted;
   std::optional<CodePage932Failure> failure;
-  std::optional<std::string> text = shiftJisField(row, column, failure);
+  const std::optional<std::string_view> text = shiftJisField(row, column, converted, failure);
   if (!text) {
     if (failure->character) {
       problems.add(row, column,
@@ -335,7 +320,10 @@ std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, Cs
     problems.add(row, column, csvColumnLabel(column) + "に 0 のバイトが含まれています。");
     return {};
   }
-  return std::move(*text);
+  if (row.encoding == TableEncoding::utf8) {
+    return converted;
+  }
+  return std::string(*text);
 }
 
 std::string csvTypedField(const CsvRow& row, int column) {
