@@ -134,5 +134,61 @@ TEST(Worldmapgen, AFailureCreatesNoResultWhereThereWasNone) {
   EXPECT_FALSE(folder.exists(result));
 }
 
+// The table as spreadsheets save it in UTF-8, with and without the
+// byte-order mark, gives the result of the same table in Shift_JIS: the
+// conversion is the tool's own on every system.
+TEST(Worldmapgen, ATableSavedAsUtf8GivesTheResultOfTheSameTableInShiftJis) {
+  const std::string shiftJis =
+      stageInfoCsv({csvLine(StageRow{7,
+                                     1,
+                                     "\"" + fixtures::sjis::forest + ",\x82\x50\"",
+                                     fixtures::sjis::note,
+                                     {},
+                                     "",
+                                     "\x81\x60\x83\x41\xB1",
+                                     {}}),
+                    csvLine(StageRow{8, 2, "", "", {}, fixtures::sjis::backslashKanji, "", {}})},
+                   "\r\n", "\x94\xD4\x8D\x86");  // 番号
+  const std::string utf8 =
+      "番号\r\n7,1,\"森,１\",備考,0,0,0,0,0,0,,～アｱ,0,0,0,0,0,0\r\n"
+      "8,2,,,0,0,0,0,0,0,表,,0,0,0,0,0,0\r\n";
+  ByteBuffer expected;
+  for (const std::string& table : {shiftJis, utf8, "\xEF\xBB\xBF" + utf8}) {
+    const TemporaryFolder folder;
+    writeInputs(folder);
+    folder.write(stageTable, bytesOf(table));
+    const ProgramResult run = runProgram(worldmapgen, folder.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    if (expected.empty()) {
+      expected = folder.read(result);
+    }
+    EXPECT_EQ(folder.read(result), expected);
+  }
+  WorldMap map = markedTemplateWorldMap();
+  appendStageEvents(
+      map, markedStageEventTemplate(),
+      {MapStageInfo{7, fixtures::sjis::forest + ",\x82\x50", fixtures::sjis::note, "", "\x81\x60\x83\x41\xB1"},
+       MapStageInfo{8, "", "", fixtures::sjis::backslashKanji, ""}});
+  EXPECT_EQ(expected, worldMapFixtureBytes(map));
+}
+
+TEST(Worldmapgen, EveryMistakeOfTheTableIsALineOfItsOwnAndNothingIsWritten) {
+  const TemporaryFolder folder;
+  writeInputs(folder);
+  folder.write(stageTable, bytesOf("\xEF\xBB\xBF番号\n7,1,草原〜1,,0,0,0,0,0,0,,,0,0,0,0,0,0\nx,1,a\n"
+                                   "x,1,a,,0,0,0,0,0,0,,,0,0,0,0,0,0\n"));
+  const ProgramResult run = runProgram(worldmapgen, folder.path());
+  EXPECT_EQ(run.exitStatus, 65) << run.standardError;
+  EXPECT_EQ(run.standardError,
+            redirectedOutputOf(
+                "ステージ情報.csv:2:3: ノーマルのステージ名 \"草原〜1\" に Shift_JIS で表せない文字があります: "
+                "「〜」（U+301C、代わりに「～」U+FF5E が使えます）。\n"
+                "ステージ情報.csv:3: 列が 18 個必要ですが、3 個しかありません。\n"
+                "ステージ情報.csv:4:1: ステージ番号は -2147483648 から 2147483647 "
+                "までの整数で書いてください（\"x\" と書かれています）。\n"));
+  EXPECT_FALSE(folder.exists(result));
+}
+
 }  // namespace
 }  // namespace stagegen
