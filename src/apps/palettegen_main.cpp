@@ -1,10 +1,10 @@
 // The palette generator. Built twice from this file: `palettegen` for the
 // normal play mode and `palettegen-oni` for the hard one.
-#include <span>
 #include <string>
 
 #include "apps/console_notices.hpp"
 #include "apps/project_version.hpp"
+#include "host/program_arguments.hpp"
 #include "host/run_tool.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
@@ -22,7 +22,8 @@ constexpr PaletteVariant variant = PaletteVariant::STAGEGEN_PALETTE_VARIANT;
 std::string helpText() {
   namespace files = palette_files;
   const bool hard = variant == PaletteVariant::Hard;
-  return std::string(hard ? "鬼モードのパレットステージを生成します。\n" : "ノーマルモードのパレットステージを生成します。\n") +
+  return std::string(hard ? "鬼モードのパレットステージを生成します。\n"
+                          : "ノーマルモードのパレットステージを生成します。\n") +
          "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーからダブルクリックでも実行できます）。\n" +
          "読み込むファイル: " + std::string(files::templateStage) + "、" + std::string(files::defaultCharacter) + "、" +
          std::string(files::stageCharacter) + "、" + std::string(files::stageInfoTable) +
@@ -34,10 +35,13 @@ std::string helpText() {
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t* argv[]) {
+#else
 int main(int argc, char* argv[]) {
+#endif
   const std::string help = helpText();
   const ToolDescription tool{variant == PaletteVariant::Hard ? "palettegen-oni" : "palettegen", projectVersion, help,
                              palette_files::resultStage(variant)};
-  return runTool(tool, std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
-                 [] { runPaletteGenerator(".", variant, consoleNotices()); });
+  return runTool(tool, programArguments(argc, argv), [] { runPaletteGenerator(".", variant, consoleNotices()); });
 }

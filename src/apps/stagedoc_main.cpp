@@ -11,6 +11,7 @@
 #include "host/run_tool.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/document_format.hpp"
+#include "inspect/dropped_document.hpp"
 #include "inspect/stagedoc_commands.hpp"
 #include "inspect/standard_output.hpp"
 
@@ -51,6 +52,9 @@ constexpr std::string_view helpText =
     "      例: stagedoc texts デフォルト.cha\n"
     "  --help     この説明を示します。\n"
     "  --version  版を示します。\n"
+    "\n"
+    "ファイルを 1 つだけ指定すると (stagedoc.exe にドラッグ＆ドロップしても)、そのファイルを\n"
+    "「ファイル名.json」に dump し、「ファイル名.json」なら「ファイル名」に build します。\n"
     "\n"
     "終了ステータス: 0 成功、1 diff で違いがある、64 使い方の誤り、65 ファイルか JSON の誤り、\n"
     "66 ファイルがない、73 書き込めない。\n";
@@ -165,7 +169,18 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace stagegen
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = stagegen::argumentsOf(argc, argv);
+  if (const auto dropped = stagegen::droppedDocument(arguments)) {
+    return stagegen::runToolInWindow(dropped->output, [&] { stagegen::convertDroppedDocument(*dropped); });
+  }
+  if (arguments.empty() && stagegen::hostConsoleWindow().belongsToThisProcessAlone()) {
+    // Double-clicked: the usage stays readable until a key is pressed.
+    return stagegen::runToolInWindow("", [] {
+      stagegen::writeConsole(stagegen::ConsoleStream::standardOutput, stagegen::helpText);
+      stagegen::run({});
+    });
+  }
   int status = 0;
-  const int failure = stagegen::runTool([&] { status = stagegen::run(stagegen::argumentsOf(argc, argv)); });
+  const int failure = stagegen::runTool([&] { status = stagegen::run(arguments); });
   return failure != 0 ? failure : status;
 }

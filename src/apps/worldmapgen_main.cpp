@@ -1,10 +1,10 @@
 // worldmapgen: appends one world map event per stage and mode of the stage
 // information table to the template world map, in the current folder.
-#include <span>
 #include <string>
 
 #include "apps/console_notices.hpp"
 #include "apps/project_version.hpp"
+#include "host/program_arguments.hpp"
 #include "host/run_tool.hpp"
 #include "worldmap/world_map_generator.hpp"
 
@@ -13,7 +13,8 @@ namespace {
 using namespace stagegen;
 
 std::string helpText() {
-  return std::string("ステージ情報.csv のステージごと、モードごとに、ワールドマップにイベントを 1 つずつ追加します。\n") +
+  return std::string(
+             "ステージ情報.csv のステージごと、モードごとに、ワールドマップにイベントを 1 つずつ追加します。\n") +
          "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーからダブルクリックでも実行できます）。\n" +
          "読み込むファイル: " + std::string(templateWorldMapFileName) + "、" + std::string(stageEventFileName) + "、" +
          std::string(stageInfoFileName) + "\n" + "書き込むファイル: " + std::string(resultWorldMapFileName) + "\n";
@@ -21,9 +22,12 @@ std::string helpText() {
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t* argv[]) {
+#else
 int main(int argc, char* argv[]) {
+#endif
   const std::string help = helpText();
   const ToolDescription tool{"worldmapgen", projectVersion, help, resultWorldMapFileName};
-  return runTool(tool, std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
-                 [] { runWorldMapGenerator(".", consoleNotices()); });
+  return runTool(tool, programArguments(argc, argv), [] { runWorldMapGenerator(".", consoleNotices()); });
 }

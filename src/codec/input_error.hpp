@@ -22,16 +22,18 @@ class InputError : public ToolError {
   // A text file, at a line and column (both counted from 1).
   static InputError atLine(const std::string& file, int line, int column, const std::string& problem);
   static InputError atLine(const std::string& file, int line, const std::string& problem);
-  // The file as a whole.
-  static InputError inFile(const std::string& file, const std::string& problem);
-  // Problems of the file, one line each as the functions above make them.
-  static InputError withMessage(const std::string& file, const std::string& lines);
+  // The file as a whole; by default a template that lacks what generation needs.
+  static InputError inFile(const std::string& file, const std::string& problem,
+                           ErrorKind kind = ErrorKind::incompleteTemplate);
+  // Problems of a text file, one line each as the functions above make them.
+  static InputError withMessage(const std::string& file, const std::string& lines,
+                                ErrorKind kind = ErrorKind::tableEntry);
 
   const std::string& file() const noexcept { return file_; }
   std::optional<std::size_t> offset() const noexcept { return offset_; }
 
  private:
-  InputError(std::string file, std::optional<std::size_t> offset, const std::string& message);
+  InputError(std::string file, std::optional<std::size_t> offset, const std::string& message, ErrorKind kind);
 
   std::string file_;
   std::optional<std::size_t> offset_;

@@ -58,8 +58,8 @@ void writeChunks(std::FILE* file, const std::function<void(const ByteSink& write
 void replaceFileWith(const std::filesystem::path& path, const std::function<void(const ByteSink& write)>& writeContents,
                      bool unnamedAllowed) {
   const std::string name = displayName(path);
-  const auto cannotWrite = [&name](const std::string& reason) {
-    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。");
+  const auto cannotWrite = [&name](const std::string& reason, ErrorKind kind = ErrorKind::byStatus) {
+    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。", kind);
   };
 
   std::error_code error;
@@ -122,7 +122,7 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
       return std::nullopt;
     });
     if (failure) {
-      throw cannotWrite(failure->description());
+      throw cannotWrite(failure->description(), failure->kind());
     }
   }
   if (permissions) {
@@ -161,7 +161,7 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
   }
   if (writeError) {
     removeTemporary();
-    throw cannotWrite(writeError->description());
+    throw cannotWrite(writeError->description(), writeError->kind());
   }
 }
 

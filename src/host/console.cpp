@@ -36,7 +36,7 @@ std::string toCodePage932(const std::wstring& wide) {
 
 }  // namespace
 
-void writeConsole(ConsoleStream stream, std::string_view utf8Text) {
+bool writeConsole(ConsoleStream stream, std::string_view utf8Text) {
   std::FILE* const file = stream == ConsoleStream::standardOutput ? stdout : stderr;
 #ifdef _WIN32
   const std::wstring wide = toWide(utf8Text);
@@ -45,15 +45,15 @@ void writeConsole(ConsoleStream stream, std::string_view utf8Text) {
   if (handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode)) {
     std::fflush(file);
     DWORD written = 0;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 &&
+           written == wide.size();
   }
   const std::string bytes = toCodePage932(wide);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
 #else
-  std::fwrite(utf8Text.data(), 1, utf8Text.size(), file);
+  const std::string_view bytes = utf8Text;
 #endif
-  std::fflush(file);
+  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fflush(file) == 0 && whole;
 }
 
 std::string redirectedConsoleBytes(std::string_view utf8Text) {

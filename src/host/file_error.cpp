@@ -8,6 +8,7 @@ namespace stagegen {
 // Of a Windows error code, in file_error_windows.cpp.
 std::string describeWindowsError(std::uint32_t code);
 bool isWindowsNameTaken(std::uint32_t code) noexcept;
+ErrorKind windowsErrorKind(std::uint32_t code) noexcept;
 #endif
 
 namespace {
@@ -108,6 +109,20 @@ std::string FileError::description() const {
   }
 #endif
   return describeErrorNumber(static_cast<int>(code_));
+}
+
+ErrorKind FileError::kind() const noexcept {
+#ifdef _WIN32
+  if (source_ == Source::windows) {
+    return windowsErrorKind(static_cast<std::uint32_t>(code_));
+  }
+#endif
+#ifdef EDQUOT
+  if (code_ == EDQUOT) {
+    return ErrorKind::diskFull;
+  }
+#endif
+  return code_ == ENOSPC ? ErrorKind::diskFull : ErrorKind::byStatus;
 }
 
 bool FileError::isNameTaken() const noexcept {

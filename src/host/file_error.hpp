@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "host/tool_error.hpp"
+
 namespace stagegen {
 
 // Why a file operation failed, as the system said it: a C library error
@@ -23,6 +25,10 @@ class FileError {
   // What went wrong, for the user: a short Japanese phrase, as
   // "アクセスが拒否されました".
   std::string description() const;
+
+  // What a user can do about it, as far as the error tells: a full disk, a
+  // file held open by another program, or nothing in particular.
+  ErrorKind kind() const noexcept;
 
   // Whether the name was taken by another file (EEXIST and its Windows
   // codes).

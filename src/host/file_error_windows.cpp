@@ -86,6 +86,21 @@ std::string describeWindowsError(std::uint32_t code) {
   }
 }
 
+ErrorKind windowsErrorKind(std::uint32_t code) noexcept {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case diskQuotaExceeded:
+      return ErrorKind::diskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return ErrorKind::fileInUse;
+    default:
+      return ErrorKind::byStatus;
+  }
+}
+
 bool isWindowsNameTaken(std::uint32_t code) noexcept {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
 }

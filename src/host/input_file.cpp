@@ -11,8 +11,8 @@
 namespace stagegen {
 namespace {
 
-ToolError cannotRead(const std::string& name, const std::string& reason) {
-  return ToolError(ExitStatus::missingInput, name + ": 入力ファイルを読み込めません（" + reason + "）。");
+ToolError cannotRead(const std::string& name, const std::string& reason, ErrorKind kind = ErrorKind::byStatus) {
+  return ToolError(ExitStatus::missingInput, name + ": 入力ファイルを読み込めません（" + reason + "）。", kind);
 }
 
 }  // namespace
@@ -32,14 +32,14 @@ OpenedInput openInput(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
-    throw ToolError(ExitStatus::missingInput, input.name + ": 入力ファイルが見つかりません。");
+    throw ToolError(ExitStatus::missingInput, input.name + ": 入力ファイルが見つかりません。", ErrorKind::missingFile);
   }
   if (status.type() == std::filesystem::file_type::directory) {
     throw cannotRead(input.name, "ファイルではなくフォルダーです");
   }
   FileResult<FileHandle> opened = openForReading(path);
   if (!opened.succeeded()) {
-    throw cannotRead(input.name, opened.error().description());
+    throw cannotRead(input.name, opened.error().description(), opened.error().kind());
   }
   input.file = std::move(opened.value());
   FileResult<InputState> state = stateOf(input.file.get());

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "host/console_window.hpp"
@@ -21,13 +22,23 @@ struct ToolDescription {
 // otherwise the failure's status, after one message on standard error.
 int runTool(const std::function<void()>& job);
 
-// Runs a tool as its main() does. A first argument "--version" prints the
-// name and version, "--help" (or "/?") the help, each on standard output,
-// and the job is not run. Otherwise every argument is ignored and the job
-// runs as above; when the tool's console window belongs to it alone (it was
-// started from Explorer), one more line tells the result and the window
-// stays open until a key is pressed.
-int runTool(const ToolDescription& tool, std::span<const char* const> arguments, const std::function<void()>& job,
+// Runs one tool's job as above. When the console window belongs to the tool
+// alone (it was started from Explorer), the window first shows the folder of
+// `resultFile`, and after the job the result line (the file written and its
+// size) or, after a failure, one line of what to do about it; it then stays
+// open until a key is pressed.
+int runToolInWindow(std::string_view resultFile, const std::function<void()>& job,
+                    const ConsoleWindow& window = hostConsoleWindow());
+
+// Runs a tool as its main() does, with its command line's arguments (UTF-8).
+// A first argument "--version" prints the name and version, "--help" (or
+// "-h", "-?", "/?", "/h", "/H") the help, each on standard output, and the
+// job is not run; when standard output fails, the status is 73. Any argument
+// that looks like an option ("-x", "--x", "/x") prints the help on standard
+// error and ends with 64. Otherwise the arguments name the folder to work in
+// (a folder, or a file in it, as when they are dropped onto the program in
+// Explorer), and the job runs there by runToolInWindow.
+int runTool(const ToolDescription& tool, std::span<const std::string> arguments, const std::function<void()>& job,
             const ConsoleWindow& window = hostConsoleWindow());
 
 }  // namespace stagegen

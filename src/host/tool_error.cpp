@@ -2,6 +2,7 @@
 
 namespace stagegen {
 
-ToolError::ToolError(ExitStatus status, const std::string& message) : std::runtime_error(message), status_(status) {}
+ToolError::ToolError(ExitStatus status, const std::string& message, ErrorKind kind)
+    : std::runtime_error(message), status_(status), kind_(kind) {}
 
 }  // namespace stagegen

@@ -16,16 +16,30 @@ enum class ExitStatus : int {
   cannotWrite = 73,     // EX_CANTCREAT: the result file cannot be written
 };
 
+// What a user can do about a failure depends on more than its exit status:
+// a window of a tool started from Explorer advises by this.
+enum class ErrorKind {
+  byStatus,            // nothing more is known than the exit status says
+  tableEntry,          // a line or an entry of a text file to correct
+  damagedFile,         // a binary file that is broken or of another format
+  incompleteTemplate,  // a template that lacks what generation needs
+  fileInUse,           // a file that another program holds open
+  missingFile,         // a file that is not there
+  diskFull,            // no room left for the result
+};
+
 // A failure that ends a run: one message for the user (UTF-8, Japanese, starting
 // with the file it concerns) and the exit status to end with.
 class ToolError : public std::runtime_error {
  public:
-  ToolError(ExitStatus status, const std::string& message);
+  ToolError(ExitStatus status, const std::string& message, ErrorKind kind = ErrorKind::byStatus);
 
   ExitStatus status() const noexcept { return status_; }
+  ErrorKind kind() const noexcept { return kind_; }
 
  private:
   ExitStatus status_;
+  ErrorKind kind_;
 };
 
 }  // namespace stagegen

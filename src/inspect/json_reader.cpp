@@ -12,7 +12,7 @@
 namespace stagegen {
 
 void TakeMode::fail(const std::string& problem) const {
-  throw InputError::inFile(fileName_, path_.text() + ": " + problem);
+  throw InputError::inFile(fileName_, path_.text() + ": " + problem, ErrorKind::tableEntry);
 }
 
 const JsonDocument& TakeMode::member(const char* name) {

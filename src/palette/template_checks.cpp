@@ -127,8 +127,10 @@ void checkPageFlow(std::string_view file, const Flow& flow, std::size_t conditio
 void checkWorldSizes(const StageInfoTable& table, PaletteVariant variant, bool tableFound) {
   const std::string file(files::stageInfoTable);
   if (!tableFound) {
-    throw ToolError(ExitStatus::missingInput, file + ": 入力ファイルが見つかりません（各ワールドに " +
-                                                  number(layout::stagesPerPage) + " 個以上のステージが必要です）。");
+    throw ToolError(ExitStatus::missingInput,
+                    file + ": 入力ファイルが見つかりません（各ワールドに " + number(layout::stagesPerPage) +
+                        " 個以上のステージが必要です）。",
+                    ErrorKind::missingFile);
   }
   const std::string mode = variant == PaletteVariant::Hard ? "ハード" : "ノーマル";
   std::string message;
@@ -136,9 +138,11 @@ void checkWorldSizes(const StageInfoTable& table, PaletteVariant variant, bool t
     const std::size_t count = table.stagesByWorld[world].size();
     if (count < layout::stagesPerPage) {
       message += message.empty() ? "" : "\n";
-      message += InputError::inFile(file, mode + "のワールド " + number(world + 1) + " のステージが " + number(count) +
-                                              " 個しかありません（各ワールドに " + number(layout::stagesPerPage) +
-                                              " 個以上必要です）。")
+      message += InputError::inFile(file,
+                                    mode + "のワールド " + number(world + 1) + " のステージが " + number(count) +
+                                        " 個しかありません（各ワールドに " + number(layout::stagesPerPage) +
+                                        " 個以上必要です）。",
+                                    ErrorKind::tableEntry)
                      .what();
     }
   }

@@ -95,9 +95,11 @@ void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink&
   const std::size_t eventCount = countStageEvents(stages);
   if (eventCount != 0) {
     if (!eventTemplate) {
-      throw ToolError(ExitStatus::missingInput, std::string(stageEventFileName) + ": 入力ファイルが見つかりません（" +
-                                                    std::string(stageInfoFileName) + " から " +
-                                                    std::to_string(eventCount) + " 件のイベントを作るのに必要です）。");
+      throw ToolError(ExitStatus::missingInput,
+                      std::string(stageEventFileName) + ": 入力ファイルが見つかりません（" +
+                          std::string(stageInfoFileName) + " から " + std::to_string(eventCount) +
+                          " 件のイベントを作るのに必要です）。",
+                      ErrorKind::missingFile);
     }
     if (eventTemplate->records.empty()) {
       throw InputError::inFile(

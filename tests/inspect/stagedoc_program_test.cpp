@@ -196,9 +196,10 @@ TEST(StagedocProgramTest, DumpSaysWhereAFileIsNotInCanonicalForm) {
   folder.write("map.dat", bytes);
   const auto result = runStagedoc({"dump", "map.dat", "-o", "map.json"}, folder.path());
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardError,
-            redirectedOutputOf("map.dat: 先頭から 52 バイトの位置 (/records): 正規の形ではありません (build で書き戻すと、"
-                               "ここからのバイトが変わります)。\n"));
+  EXPECT_EQ(
+      result.standardError,
+      redirectedOutputOf("map.dat: 先頭から 52 バイトの位置 (/records): 正規の形ではありません (build で書き戻すと、"
+                         "ここからのバイトが変わります)。\n"));
   ASSERT_EQ(runStagedoc({"build", "map.json", "map2.dat"}, folder.path()).exitStatus, 0);
   EXPECT_EQ(folder.read("map2.dat"), writeRecordFile(WorldMap{}));
 }
@@ -416,6 +417,45 @@ TEST(StagedocProgramTest, TextsListsEveryTextWithItsPath) {
             "/name: \"森\"\n"
             "/flows/0/text: \"ab\\u0000\"\n"
             "/flows/0/commands/0/payload/text: {\"sjis\": \"82A00D0AFF\"}\n");
+}
+
+}  // namespace
+}  // namespace stagegen
+
+namespace stagegen {
+namespace {
+
+// A file dropped onto stagedoc.exe (or opened with it) arrives as its full
+// path, alone: a binary file becomes its JSON beside it, and that JSON,
+// dropped in turn, becomes the binary file again.
+TEST(StagedocProgramTest, ALoneFileIsDumpedBesideItAndItsJsonBuiltBack) {
+  const TemporaryFolder folder;
+  const TemporaryFolder elsewhere;
+  const ByteBuffer original = characterBytes("ドロップ");
+  folder.write("キャラ.cha", original);
+  const std::u8string fullPath = (folder.path() / std::filesystem::path(u8"キャラ.cha")).u8string();
+  const std::string binary(fullPath.begin(), fullPath.end());
+
+  const auto dumped = runStagedoc({binary}, elsewhere.path());
+  EXPECT_EQ(dumped.exitStatus, 0) << dumped.standardError;
+  EXPECT_EQ(dumped.standardOutput, "");
+  EXPECT_EQ(dumped.standardError, "");
+  ASSERT_EQ(runStagedoc({"dump", "キャラ.cha", "-o", "期待.json"}, folder.path()).exitStatus, 0);
+  EXPECT_EQ(folder.read("キャラ.cha.json"), folder.read("期待.json"));
+  EXPECT_TRUE(elsewhere.entries().empty());
+
+  folder.write("キャラ.cha", fixtures::bytesOf("壊れた"));
+  const auto built = runStagedoc({binary + ".json"}, elsewhere.path());
+  EXPECT_EQ(built.exitStatus, 0) << built.standardError;
+  EXPECT_EQ(folder.read("キャラ.cha"), original);
+  EXPECT_TRUE(elsewhere.entries().empty());
+}
+
+TEST(StagedocProgramTest, ALoneNameThatIsNoFileIsStillAUsageError) {
+  const TemporaryFolder folder;
+  const auto result = runStagedoc({"ない.cha"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 64);
+  EXPECT_TRUE(folder.entries().empty());
 }
 
 }  // namespace
