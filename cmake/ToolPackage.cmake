@@ -9,10 +9,18 @@ set(stagegen_description_palettegen "パレットステージ生成（ノーマ�
 set(stagegen_description_palettegen-oni "パレットステージ生成（鬼）")
 set(stagegen_description_worldmapgen "ワールドマップ生成")
 set(STAGEGEN_GUIDE_STAGEDOC "")
+set(STAGEGEN_GUIDE_STAGEDOC_USE "")
 if(TARGET stagedoc)
   list(APPEND stagegen_tools stagedoc)
   set(stagegen_description_stagedoc "ステージファイルの内容表示と書き戻し")
-  set(STAGEGEN_GUIDE_STAGEDOC "\n  stagedoc.exe         ファイルの中身を JSON で表示し、JSON から書き戻します\n                       （コマンドプロンプトで使います。stagedoc.exe --help で使い方を表示します）")
+  set(STAGEGEN_GUIDE_STAGEDOC "
+  stagedoc.exe         ファイルの中身を JSON で表示し、JSON から書き戻します")
+  set(STAGEGEN_GUIDE_STAGEDOC_USE "
+
+stagedoc.exe は、コマンドプロンプトか PowerShell で使います
+（.\\stagedoc.exe --help で使い方を表示します）。ファイルを 1 つ stagedoc.exe の
+上にドラッグ＆ドロップすると、そのファイルの中身を横に「ファイル名.json」として
+書き出し、その「ファイル名.json」をドロップすると元のファイルに書き戻します。")
 endif()
 
 set(stagegen_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -32,9 +40,22 @@ if(WIN32)
 endif()
 
 # The guide, for Notepad: UTF-8 with a byte-order mark (kept from the
-# source), CR LF line ends.
+# source), CR LF at the end of every line, also of the lines that the
+# variables above bring in (which configure_file's NEWLINE_STYLE leaves).
 set(VERSION ${PROJECT_VERSION})
-configure_file(${stagegen_packaging_dir}/説明書.txt.in ${PROJECT_BINARY_DIR}/packaging/説明書.txt @ONLY NEWLINE_STYLE WIN32)
+file(READ ${stagegen_packaging_dir}/説明書.txt.in stagegen_guide)
+string(CONFIGURE "${stagegen_guide}" stagegen_guide @ONLY)
+string(REPLACE "\r\n" "\n" stagegen_guide "${stagegen_guide}")
+string(REPLACE "\n" "\r\n" stagegen_guide "${stagegen_guide}")
+set(stagegen_guide_file ${PROJECT_BINARY_DIR}/packaging/説明書.txt)
+set(stagegen_guide_written "")
+if(EXISTS ${stagegen_guide_file})
+  file(READ ${stagegen_guide_file} stagegen_guide_written)
+endif()
+if(NOT stagegen_guide_written STREQUAL stagegen_guide)
+  file(WRITE ${stagegen_guide_file} "${stagegen_guide}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stagegen_packaging_dir}/説明書.txt.in)
 
 install(TARGETS ${stagegen_tools} RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/説明書.txt ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)

@@ -22,12 +22,12 @@ constexpr PaletteVariant variant = PaletteVariant::STAGEGEN_PALETTE_VARIANT;
 std::string helpText() {
   namespace files = palette_files;
   const bool hard = variant == PaletteVariant::Hard;
-  return std::string(hard ? "鬼モードのパレットステージを生成します。\n"
+  return std::string(hard ? "ハード（鬼）モードのパレットステージを生成します。\n"
                           : "ノーマルモードのパレットステージを生成します。\n") +
-         "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーからダブルクリックでも実行できます）。\n" +
+         std::string(howToRunLine) +
          "読み込むファイル: " + std::string(files::templateStage) + "、" + std::string(files::defaultCharacter) + "、" +
          std::string(files::stageCharacter) + "、" + std::string(files::stageInfoTable) +
-         (hard ? "（鬼モードの列）" : "（ノーマルモードの列）") + "、" + std::string(files::firstPageFlow) + "、" +
+         (hard ? "（ハードの列）" : "（ノーマルの列）") + "、" + std::string(files::firstPageFlow) + "、" +
          std::string(files::nextWorldFlow) + "、" + std::string(files::nextPageFlow) + "、" +
          std::string(files::previousPageFlow) + "\n" + "書き込むファイル: " + std::string(files::resultStage(variant)) +
          "\n";

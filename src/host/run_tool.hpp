@@ -18,6 +18,11 @@ struct ToolDescription {
   std::string_view resultFile;  // the file a successful run writes, in the current folder
 };
 
+// The help's line on how a generator is started, the same for each.
+inline constexpr std::string_view howToRunLine =
+    "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーでダブルクリックするか、データフォルダーか"
+    "その中のファイルを .exe にドロップしても実行できます。フォルダーを引数に指定することもできます）。\n";
+
 // Runs one tool's job and returns its exit status: 0 when the job completes;
 // otherwise the failure's status, after one message on standard error.
 int runTool(const std::function<void()>& job);
