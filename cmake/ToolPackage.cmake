@@ -24,6 +24,9 @@ stagedoc.exe は、コマンドプロンプトか PowerShell で使います
 endif()
 
 set(stagegen_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+# Who makes the tools, for Explorer's file properties.
+set(STAGEGEN_COMPANY "stagegen-tools の開発者")
+set(STAGEGEN_COPYRIGHT "Copyright (C) 2026 stagegen-tools の開発者")
 
 if(WIN32)
   foreach(tool IN LISTS stagegen_tools)
@@ -81,4 +84,26 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_SOURCE_GENERATOR "")
+# Two builds of one commit give the same ZIP: every time in the archive is
+# SOURCE_DATE_EPOCH, which CPack's archive generator takes for the files'
+# times; unless the environment gives one, it is the last commit's time.
+set(stagegen_source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(stagegen_source_date_epoch STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE stagegen_source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+if(NOT stagegen_source_date_epoch MATCHES "^[0-9]+$")
+  # 2026-01-01 00:00 UTC, for a source tree without its history.
+  set(stagegen_source_date_epoch 1767225600)
+endif()
+set(stagegen_cpack_options ${PROJECT_BINARY_DIR}/packaging/cpack_options.cmake)
+file(CONFIGURE OUTPUT ${stagegen_cpack_options} @ONLY CONTENT [[
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} @stagegen_source_date_epoch@)
+endif()
+]])
+set(CPACK_PROJECT_CONFIG_FILE ${stagegen_cpack_options})
 include(CPack)

@@ -8,18 +8,13 @@
 
 #include "apps/project_version.hpp"
 #include "host/console.hpp"
+#include "host/program_arguments.hpp"
 #include "host/run_tool.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/dropped_document.hpp"
 #include "inspect/stagedoc_commands.hpp"
 #include "inspect/standard_output.hpp"
-
-#ifdef _WIN32
-#include "host/windows_api.hpp"
-// After windows.h.
-#include <shellapi.h>
-#endif
 
 namespace stagegen {
 namespace {
@@ -61,27 +56,6 @@ constexpr std::string_view helpText =
 
 [[noreturn]] void usageError(const std::string& problem) {
   throw ToolError(ExitStatus::usage, "stagedoc: " + problem + " (stagedoc --help で使い方を示します)");
-}
-
-// The command line as UTF-8.
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-#ifdef _WIN32
-  static_cast<void>(argc);
-  static_cast<void>(argv);
-  int count = 0;
-  wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int index = 1; wide != nullptr && index < count; ++index) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, argument.data(), length, nullptr, nullptr);
-    arguments.push_back(std::move(argument));
-  }
-  LocalFree(wide);
-  return arguments;
-#else
-  return std::vector<std::string>(argv + 1, argv + argc);
-#endif
 }
 
 // One command's options and its files, in order.
@@ -168,8 +142,12 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 }  // namespace stagegen
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments = stagegen::argumentsOf(argc, argv);
+#ifdef _WIN32
+int wmain(int argc, wchar_t* argv[]) {
+#else
+int main(int argc, char* argv[]) {
+#endif
+  const std::vector<std::string> arguments = stagegen::programArguments(argc, argv);
   if (const auto dropped = stagegen::droppedDocument(arguments)) {
     return stagegen::runToolInWindow(dropped->output, [&] { stagegen::convertDroppedDocument(*dropped); });
   }
