@@ -107,7 +107,10 @@ std::string resultLine(std::string_view resultFile) {
 // One line of what to do after a failure, for a user who started the tool
 // from Explorer and has only the window to go by.
 std::string adviceLine(const Outcome& outcome) {
-  switch (outcome.kind) {
+  // Malformed input of no more particular kind is a broken file or one of
+  // another format.
+  const bool malformed = outcome.status == static_cast<int>(ExitStatus::malformedInput);
+  switch (outcome.kind == ErrorKind::byStatus && malformed ? ErrorKind::damagedFile : outcome.kind) {
     case ErrorKind::tableEntry:
       return "メッセージに示された箇所（「ステージ情報.csv:2:5:」なら 2 行目の 5 番目の項目）を直してから、"
              "もう一度実行してください。\n";
@@ -126,8 +129,6 @@ std::string adviceLine(const Outcome& outcome) {
       break;
   }
   switch (static_cast<ExitStatus>(outcome.status)) {
-    case ExitStatus::malformedInput:
-      return "ファイルが壊れているか、別の形式です。ステージエディターで保存し直してから、もう一度実行してください。\n";
     case ExitStatus::missingInput:
       return "ファイルをほかのプログラムが開いたままでないか、読み取りが許されているかを確かめてから、"
              "もう一度実行してください。\n";
@@ -135,8 +136,8 @@ std::string adviceLine(const Outcome& outcome) {
       return "結果ファイルが読み取り専用でないか、書き込みが許されたフォルダー（Program Files などでない）かを"
              "確かめてから、もう一度実行してください。\n";
     case ExitStatus::internalError:
-      return "ほかのプログラムを閉じて、もう一度実行してください。続くときは、メッセージを添えて作者に連絡してください"
-             "。\n";
+      return "ほかのプログラムを閉じて、もう一度実行してください。"
+             "続くときは、メッセージを添えて作者に連絡してください。\n";
     default:
       return {};
   }
