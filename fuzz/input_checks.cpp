@@ -101,7 +101,8 @@ void checkRefusal(const InputError& error, const std::string& fileName, std::siz
   if (lines > maximumLines) {
     report(fileName, "a refusal of more than " + std::to_string(maximumLines) + " lines: " + message);
   }
-  if (std::any_of(message.begin(), message.end(), [](char byte) { return byte >= 0 && byte < 0x20; })) {
+  // Line ends separate the lines counted above; nothing else below a space.
+  if (std::any_of(message.begin(), message.end(), [](char byte) { return byte >= 0 && byte < 0x20 && byte != '\n'; })) {
     report(fileName, "a refusal with a control character: " + message);
   }
   if (!isUtf8(message)) {
