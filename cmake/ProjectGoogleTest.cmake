@@ -6,7 +6,15 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   # (package googletest) with the cross compiler. SYSTEM makes its headers
   # system headers for our tests, as the installed ones are on Linux, so that
   # our warning flags apply to our code only.
-  set(GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources for the cross build")
+  # The sources are found on the build machine, not among the target's files.
+  find_path(GOOGLETEST_SOURCE_DIR NAMES googletest/include/gtest/gtest.h
+    HINTS /usr/src/googletest
+    DOC "GoogleTest sources for the cross build"
+    NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT GOOGLETEST_SOURCE_DIR)
+    message(FATAL_ERROR "The cross build needs GoogleTest's sources (Debian package googletest); "
+      "give their folder as GOOGLETEST_SOURCE_DIR")
+  endif()
   set(BUILD_GMOCK OFF)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
