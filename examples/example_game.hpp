@@ -9,7 +9,7 @@
 #include "host/bytes.hpp"
 #include "stage_info_csv.hpp"
 #include "stagefile/stage_file.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen::example {
 

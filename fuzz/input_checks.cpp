@@ -34,7 +34,7 @@
 #include "stageinfo/stage_info.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "stageinfo/table_encoding.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 #include "worldmap/world_map_generator.hpp"
 
 namespace stagegen::fuzzing {

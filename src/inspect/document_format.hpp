@@ -8,7 +8,7 @@
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "stagefile/stage_file.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 

@@ -7,7 +7,7 @@
 
 #include "codec/notices.hpp"
 #include "stageinfo/stage_info.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 

@@ -14,7 +14,7 @@
 #include "codec/record_file.hpp"
 #include "inspect/json_output.hpp"
 #include "stagefile/stage_file.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 namespace {

@@ -16,7 +16,7 @@
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 namespace {

@@ -20,7 +20,7 @@
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
 #include "support/world_map_fixtures.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 namespace {

@@ -23,7 +23,7 @@
 #include "stageinfo/stage_info_table.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_error.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 namespace {

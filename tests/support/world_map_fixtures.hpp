@@ -2,7 +2,7 @@
 
 #include "host/bytes.hpp"
 #include "support/byte_builder.hpp"
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen::fixtures {
 

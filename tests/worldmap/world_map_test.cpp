@@ -1,4 +1,4 @@
-#include "worldmap/world_map.hpp"
+#include "worldmapfile/world_map.hpp"
 
 #include <gtest/gtest.h>
 
