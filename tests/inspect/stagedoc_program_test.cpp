@@ -139,6 +139,27 @@ TEST(StagedocProgramTest, DumpsToStandardOutputOrAFileAndBuildsTheSameBytesBack)
   EXPECT_EQ(folder.read("出力.cha"), bytes);
 }
 
+#ifndef _WIN32
+// build replaces its result as the tools do: the file keeps its permission
+// bits, read-only or private as the user left it.
+TEST(StagedocProgramTest, BuildKeepsThePermissionBitsOfTheFileItReplaces) {
+  const TemporaryFolder folder;
+  folder.write("a.cha", characterBytes("A"));
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
+  using std::filesystem::perms;
+  for (const perms permissions :
+       {perms::owner_read | perms::owner_write, perms::owner_read | perms::group_read | perms::others_read}) {
+    folder.write("out.cha", characterBytes("old"));
+    std::filesystem::permissions(folder.pathOf("out.cha"), permissions);
+    const auto built = runStagedoc({"build", "a.json", "out.cha"}, folder.path());
+    EXPECT_EQ(built.exitStatus, 0) << built.standardError;
+    EXPECT_EQ(std::filesystem::status(folder.pathOf("out.cha")).permissions() & perms::mask, permissions);
+    EXPECT_EQ(folder.read("out.cha"), characterBytes("A"));
+    std::filesystem::permissions(folder.pathOf("out.cha"), perms::owner_all);
+  }
+}
+#endif
+
 TEST(StagedocProgramTest, TakesTheFormatFromTheName) {
   const TemporaryFolder folder;
   struct NameCase {
