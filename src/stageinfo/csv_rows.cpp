@@ -328,10 +328,11 @@ std::string csvText(const CsvRow& row, int column, std::size_t maximumLength, Cs
 
 std::string csvTypedField(const CsvRow& row, int column) {
   const std::string& field = row.fields[static_cast<std::size_t>(column - 1)];
-  return "\"" +
-         (row.encoding == TableEncoding::utf8 ? readableUtf8(field, longestQuoted)
-                                              : readableCodePage932(field, longestQuoted)) +
-         "\"";
+  std::string quoted(1, '"');
+  quoted += row.encoding == TableEncoding::utf8 ? readableUtf8(field, longestQuoted)
+                                                : readableCodePage932(field, longestQuoted);
+  quoted += '"';
+  return quoted;
 }
 
 std::string csvFieldForMessage(const CsvRow& row, int column) {
