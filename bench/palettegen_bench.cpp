@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench_stages.hpp"
-#include "peak_memory.hpp"
 #include "palette/palette_generator.hpp"
 #include "palette_folder.hpp"
+#include "peak_memory.hpp"
 
 namespace stagegen::bench {
 namespace {
@@ -51,7 +51,6 @@ void PalettegenRun(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(inputs.bytes));
 }
-
 
 // Counters: peak_MiB on the large inputs, inputs_MiB, their ratio
 // peak_per_input, and floor_MiB, the peak on the small example folder.

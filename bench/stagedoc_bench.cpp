@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench_stages.hpp"
-#include "peak_memory.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_parse.hpp"
@@ -19,6 +18,7 @@
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
 #include "palette_folder.hpp"
+#include "peak_memory.hpp"
 
 namespace stagegen::bench {
 namespace {
@@ -69,7 +69,6 @@ void StagedocBuild(benchmark::State& state) {
   state.counters["json_per_binary"] =
       static_cast<double>(dump.size()) / static_cast<double>(benchStage(mebibytes).bytes.size());
 }
-
 
 // Counters, in MiB: the template stage and its dump; the peaks of
 // palettegen on the folder, of `stagedoc dump` of its template stage and of
@@ -136,8 +135,7 @@ void StagedocDiff(benchmark::State& state) {
   MeasuredRun diff;
   MeasuredRun dump;
   for (auto _ : state) {
-    diff = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM,
-                       {"diff", base.file.string(), otherFile.string()});
+    diff = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM, {"diff", base.file.string(), otherFile.string()});
     dump = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM, {"dump", base.file.string(), "-o", "dump.json"});
     if (diff.peakMebibytes == 0 || !dump.succeeded) {
       state.SkipWithError("stagedoc did not run");

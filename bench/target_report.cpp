@@ -102,8 +102,8 @@ void TargetReporter::Finalize() {
     std::map<std::string, double>& counters = found->second.counters;
     line(std::string("stagedoc dump peak memory / palettegen's on the same stage, ") + size + " MiB",
          counters["dump_peak_MiB"] / counters["palettegen_peak_MiB"], "at most 1");
-    line(std::string("stagedoc build peak memory / its JSON's size, ") + size + " MiB",
-         counters["build_peak_per_json"], "under 3");
+    line(std::string("stagedoc build peak memory / its JSON's size, ") + size + " MiB", counters["build_peak_per_json"],
+         "under 3");
   }
   out.flush();
 }

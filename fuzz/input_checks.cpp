@@ -34,8 +34,8 @@
 #include "stageinfo/stage_info.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "stageinfo/table_encoding.hpp"
-#include "worldmapfile/world_map.hpp"
 #include "worldmap/world_map_generator.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen::fuzzing {
 namespace {

@@ -24,13 +24,12 @@ std::string helpText() {
   const bool hard = variant == PaletteVariant::Hard;
   return std::string(hard ? "ハード（鬼）モードのパレットステージを生成します。\n"
                           : "ノーマルモードのパレットステージを生成します。\n") +
-         std::string(howToRunLine) +
-         "読み込むファイル: " + std::string(files::templateStage) + "、" + std::string(files::defaultCharacter) + "、" +
-         std::string(files::stageCharacter) + "、" + std::string(files::stageInfoTable) +
-         (hard ? "（ハードの列）" : "（ノーマルの列）") + "、" + std::string(files::firstPageFlow) + "、" +
-         std::string(files::nextWorldFlow) + "、" + std::string(files::nextPageFlow) + "、" +
-         std::string(files::previousPageFlow) + "\n" + "書き込むファイル: " + std::string(files::resultStage(variant)) +
-         "\n";
+         std::string(howToRunLine) + "読み込むファイル: " + std::string(files::templateStage) + "、" +
+         std::string(files::defaultCharacter) + "、" + std::string(files::stageCharacter) + "、" +
+         std::string(files::stageInfoTable) + (hard ? "（ハードの列）" : "（ノーマルの列）") + "、" +
+         std::string(files::firstPageFlow) + "、" + std::string(files::nextWorldFlow) + "、" +
+         std::string(files::nextPageFlow) + "、" + std::string(files::previousPageFlow) + "\n" +
+         "書き込むファイル: " + std::string(files::resultStage(variant)) + "\n";
 }
 
 }  // namespace

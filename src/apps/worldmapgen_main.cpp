@@ -15,9 +15,9 @@ using namespace stagegen;
 std::string helpText() {
   return std::string(
              "ステージ情報.csv のステージごと、モードごとに、ワールドマップにイベントを 1 つずつ追加します。\n") +
-         std::string(howToRunLine) +
-         "読み込むファイル: " + std::string(templateWorldMapFileName) + "、" + std::string(stageEventFileName) + "、" +
-         std::string(stageInfoFileName) + "\n" + "書き込むファイル: " + std::string(resultWorldMapFileName) + "\n";
+         std::string(howToRunLine) + "読み込むファイル: " + std::string(templateWorldMapFileName) + "、" +
+         std::string(stageEventFileName) + "、" + std::string(stageInfoFileName) + "\n" +
+         "書き込むファイル: " + std::string(resultWorldMapFileName) + "\n";
 }
 
 }  // namespace

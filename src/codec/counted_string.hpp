@@ -105,7 +105,9 @@ struct StoredForm<CountedBlock> {
 inline std::string readCountedText(ByteReader& reader) {
   return std::string(StoredForm<std::string>::read(reader, {}));
 }
-inline void writeCountedText(ByteWriter& writer, std::string_view text) { StoredForm<std::string>::write(writer, text); }
+inline void writeCountedText(ByteWriter& writer, std::string_view text) {
+  StoredForm<std::string>::write(writer, text);
+}
 inline CountedBlock readCountedBlock(ByteReader& reader) {
   CountedBlock block;
   StoredForm<CountedBlock>::build(block, StoredForm<CountedBlock>::read(reader, block));

@@ -46,7 +46,9 @@ template <class T>
 struct StoredForm;
 
 template <class T>
-concept StoredLeaf = requires { typename StoredForm<std::remove_const_t<T>>::View; };
+concept StoredLeaf = requires {
+  typename StoredForm<std::remove_const_t<T>>::View;
+};
 
 template <class T>
 concept FixedWidthValue = std::same_as<T, std::uint8_t> || std::same_as<T, std::int8_t> ||
@@ -128,9 +130,7 @@ class WriteBackComparison {
     compare(bytes.data(), bytes.size());
   }
   void writeBytes(ByteSpan bytes) { compare(bytes.data(), bytes.size()); }
-  void writeBytes(std::string_view bytes) {
-    compare(reinterpret_cast<const Byte*>(bytes.data()), bytes.size());
-  }
+  void writeBytes(std::string_view bytes) { compare(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()); }
 
   // Whether everything written equals the stored bytes, and all of them.
   bool same() const noexcept { return same_ && written_ == stored_.size(); }

@@ -131,7 +131,8 @@ class Walk {
     const std::size_t count = mode_.beginList(label, list);
     for (std::size_t index = 0; index < count; ++index) {
       [[maybe_unused]] const auto element = mode_.enterElement(label, index);
-      mode_.element(label, mode_.elementAt(list, index), [this, label](auto& walked) { this->walkValue(label, walked); });
+      mode_.element(label, mode_.elementAt(list, index),
+                    [this, label](auto& walked) { this->walkValue(label, walked); });
     }
     mode_.endList(list);
   }

@@ -5,8 +5,9 @@
 #ifdef _WIN32
 #include "host/windows_api.hpp"
 #else
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace stagegen {

@@ -6,10 +6,11 @@
 #ifdef _WIN32
 #include "host/windows_api.hpp"
 #else
-#include <cerrno>
-#include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace stagegen {

@@ -202,8 +202,8 @@ class DocumentBuilder {
     const auto [earlier, added] = level.keys.emplace(name, text_.stringStart());
     if (!added) {
       level.key = name;
-      fail(text_.stringStart(), pathText() + ": キー \"" + quotedInMessage(name) + "\" がこのオブジェクトに 2 度あります (1 度目は " +
-                                    earlier->second.text() + ")");
+      fail(text_.stringStart(), pathText() + ": キー \"" + quotedInMessage(name) +
+                                    "\" がこのオブジェクトに 2 度あります (1 度目は " + earlier->second.text() + ")");
     }
     level.key = std::move(name);
     return true;
@@ -276,8 +276,8 @@ class DocumentBuilder {
     for (const Level& level : levels_) {
       const bool around = &level != &levels_.back();
       path += '/';
-      path += level.value->is_array() ? std::to_string(level.value->size() - (around ? 1 : 0))
-                                      : quotedInMessage(level.key);
+      path +=
+          level.value->is_array() ? std::to_string(level.value->size() - (around ? 1 : 0)) : quotedInMessage(level.key);
     }
     return path.empty() ? "/" : path;
   }

@@ -30,8 +30,7 @@ using JsonDocument = nlohmann::ordered_json;
 // code page 932 cannot hold, a payload whose layout is not its number's.
 class TakeMode : public WalkModeDefaults {
  public:
-  TakeMode(const JsonDocument& document, std::string fileName)
-      : current_(&document), fileName_(std::move(fileName)) {}
+  TakeMode(const JsonDocument& document, std::string fileName) : current_(&document), fileName_(std::move(fileName)) {}
 
   // Holds the JSON value being walked and its place in the path.
   class Descend {
@@ -92,9 +91,7 @@ class TakeMode : public WalkModeDefaults {
   void beginRows(const Rows& rows) {
     requireArraySize(rows.size());
   }
-  Descend enterElement(const char* /*label*/, std::size_t index) {
-    return Descend(*this, (*current_)[index], index);
-  }
+  Descend enterElement(const char* /*label*/, std::size_t index) { return Descend(*this, (*current_)[index], index); }
   // Without a payload, a "payload" key is left over and refused as unknown.
   template <NumberSelected R>
   R* selectPayload(R& record, typename R::Number number) {

@@ -96,8 +96,8 @@ struct StoredForm<CommandPayload> {
   struct View {
     const PayloadLayout* layout = nullptr;
     bool runsInImage = false;
-    ByteSpan runs;  // the image, or the stored runs in front of the text
-    ByteSpan tail;  // the stored runs behind the text
+    ByteSpan runs;                         // the image, or the stored runs in front of the text
+    ByteSpan tail;                         // the stored runs behind the text
     StoredForm<std::string>::View text;    // layout 19
     StoredForm<CountedBlock>::View block;  // layout 17
   };

@@ -38,8 +38,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
   PROCESS_INFORMATION process{};
   // Without a console: one made for the child would outlive a killed child
   // under Wine, and with it the test's output pipes.
-  const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      DETACHED_PROCESS, nullptr, folderPath.c_str(), &startup, &process);
+  const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                      nullptr, folderPath.c_str(), &startup, &process);
   CloseHandle(null);
   if (!started) {
     throw std::runtime_error("cannot start " + displayName(programPath));

@@ -1,5 +1,3 @@
-#include "inspect/streaming_dump.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_output.hpp"
+#include "inspect/streaming_dump.hpp"
 #include "stagefile/stage_file.hpp"
 #include "worldmapfile/world_map.hpp"
 
@@ -62,9 +61,8 @@ TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
   const std::size_t nameCount = offsetOf(canonical, "Player") - 4;
   const std::size_t messageCount = offsetOf(canonical, std::string_view("hi\0", 3)) - 4;
   const ByteBuffer flow = writeRecordFile(sampleCharacter().flows[0]);
-  const std::size_t flowStart =
-      static_cast<std::size_t>(std::search(canonical.begin(), canonical.end(), flow.begin(), flow.end()) -
-                               canonical.begin());
+  const std::size_t flowStart = static_cast<std::size_t>(
+      std::search(canonical.begin(), canonical.end(), flow.begin(), flow.end()) - canonical.begin());
   const std::size_t conditionCount = flowStart + 4 + 10 + 4 + 4;
   const std::vector<PlaceCase> cases = {
       {"canonical", [](ByteBuffer&) {}, std::nullopt, ""},

@@ -114,7 +114,9 @@ TEST(GitTextconvTest, ADamagedCommittedFileStopsNoDiff) {
     EXPECT_EQ(output.find("fatal"), std::string::npos) << command << "\n" << output;
     EXPECT_NE(output.find("+      \"wordA\": 7,\n"), std::string::npos) << command << "\n" << output;
     EXPECT_NE(output.find("+  \"wordJ\": 0\n+"), std::string::npos) << command << "\n" << output;
-    EXPECT_NE(output.find("boss.cha: 先頭から 156 バイトの位置: フローの件数 3 は"), std::string::npos) << command << "\n" << output;
+    EXPECT_NE(output.find("boss.cha: 先頭から 156 バイトの位置: フローの件数 3 は"), std::string::npos)
+        << command << "\n"
+        << output;
     EXPECT_NE(output.find("+(先頭から 156 バイトの位置からの 97 バイト、16 進数)\n+0000009C: 00 00"), std::string::npos)
         << command << "\n"
         << output;

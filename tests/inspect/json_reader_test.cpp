@@ -66,7 +66,8 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
       {"a text outside code page 932", set("/name", "café"),
        "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「é」（U+00E9）"},
       {"a look-alike that would not dump back", set("/name", "¢"),
-       "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「¢」（U+00A2、代わりに「￠」U+FFE0 が使えます）"},
+       "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「¢」（U+00A2、代わりに「￠」U+FFE0 "
+       "が使えます）"},
       {"an unknown key with a line break, one line", set("/x\ny", 1), "/x\\ny: 不明なキーです"},
       {"a long unknown key, cut", [](JsonDocument& d) { d[std::string(60, 'k')] = 1; },
        "/" + std::string(40, 'k') + "…: 不明なキーです"},

@@ -73,7 +73,8 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   const std::string help = " (stagedoc --help で使い方を示します)";
   const std::vector<UsageCase> cases = {
       {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv) がありません" + help},
-      {{"show", "a.cha"}, "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv です" + help},
+      {{"show", "a.cha"},
+       "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv です" + help},
       {{"dump"}, "stagedoc: dump には ファイルを 1 つ を指定します" + help},
       {{"dump", "--format", "map", "a.bin"},
        "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
@@ -327,7 +328,8 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
       {"b.cha", "c.cha", "記録の後ろのバイトが違います (b.cha は 3 バイト、c.cha は 3 バイト)\n"},
       {"a.cha", "d.cha", "/name: \"A\" → \"B\"\n記録の後ろのバイトが違います (a.cha は 0 バイト、d.cha は 3 バイト)\n"},
       {"b.cha", "d.cha", "/name: \"A\" → \"B\"\n"},
-      {"map.dat", "map-3.dat", "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+      {"map.dat", "map-3.dat",
+       "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
       {"map-3.dat", "map-4.dat",
        "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
   };
@@ -352,8 +354,9 @@ Character characterWithFlowWords(const std::vector<std::int32_t>& words) {
 // element behind it; a text of several lines changes line by line.
 TEST(StagedocProgramTest, DiffAlignsListsAndLines) {
   const TemporaryFolder folder;
-  const std::string flow = "{\"wordA\":3,\"bytesA\":\"00000000000000000000\",\"wordB\":0,\"text\":{\"count\":0},"
-                           "\"conditions\":[],\"auxRecords\":[],\"commands\":[]}";
+  const std::string flow =
+      "{\"wordA\":3,\"bytesA\":\"00000000000000000000\",\"wordB\":0,\"text\":{\"count\":0},"
+      "\"conditions\":[],\"auxRecords\":[],\"commands\":[]}";
   folder.write("five.cha", writeRecordFile(characterWithFlowWords({1, 2, 3, 4, 5})));
   folder.write("four.cha", writeRecordFile(characterWithFlowWords({1, 2, 4, 5})));
   folder.write("changed.cha", writeRecordFile(characterWithFlowWords({1, 2, 9, 4, 5})));
@@ -410,17 +413,17 @@ TEST(StagedocProgramTest, TextconvShowsEveryFileAndEndsWithZero) {
   EXPECT_EQ(refused.standardError, redirectedOutputOf(message + "\n"));
   const std::size_t offset = bytes.size() - 2 * 34;  // behind the count
   EXPECT_EQ(message.rfind("damaged.cha: 先頭から " + std::to_string(offset) + " バイトの位置: "), 0u) << message;
-  EXPECT_EQ(shown.standardOutput.substr(messageEnd + 1).rfind("(先頭から " + std::to_string(offset) +
-                                                                " バイトの位置からの 66 バイト、16 進数)\n",
-                                                            0),
+  EXPECT_EQ(shown.standardOutput.substr(messageEnd + 1)
+                .rfind("(先頭から " + std::to_string(offset) + " バイトの位置からの 66 バイト、16 進数)\n", 0),
             0u)
       << shown.standardOutput;
 
   folder.write("a.bin", fixtures::bytesOf("AB"));
   const auto unknown = runStagedoc({"textconv", "a.bin"}, folder.path());
   EXPECT_EQ(unknown.exitStatus, 0);
-  EXPECT_EQ(unknown.standardOutput, "a.bin: 名前から形式がわからないので、バイトを 16 進数で示します。\n"
-                                    "(先頭から 0 バイトの位置からの 2 バイト、16 進数)\n00000000: 41 42\n");
+  EXPECT_EQ(unknown.standardOutput,
+            "a.bin: 名前から形式がわからないので、バイトを 16 進数で示します。\n"
+            "(先頭から 0 バイトの位置からの 2 バイト、16 進数)\n00000000: 41 42\n");
 }
 
 TEST(StagedocProgramTest, TextsListsEveryTextWithItsPath) {

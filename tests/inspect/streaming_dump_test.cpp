@@ -99,8 +99,8 @@ std::string failureOf(const std::function<void()>& read) {
 TEST(StreamingDumpTest, ACutFileFailsAsTheReaderFails) {
   fixtures::RandomStageGenerator generator(7);
   const ByteBuffer whole = writeRecordFile(generator.stage());
-  for (const std::size_t kept : {std::size_t{0}, std::size_t{3}, std::size_t{700}, whole.size() / 3,
-                                 whole.size() / 2, whole.size() - 5, whole.size() - 1}) {
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{3}, std::size_t{700}, whole.size() / 3, whole.size() / 2,
+                                 whole.size() - 5, whole.size() - 1}) {
     const ByteBuffer bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
     const std::string expected = failureOf([&] { readRecordFile<Stage>(bytes, "test"); });
     ASSERT_FALSE(expected.empty()) << kept;

@@ -293,9 +293,10 @@ TEST(CarriedStage, ACharacterIsCanonicalExactlyWhenItsRecordWritesBackItsBytes) 
     const std::vector<CheckedElement> characters = charactersIn(bytes);
     std::vector<std::size_t> notCanonical;
     for (std::size_t slot = 0; slot < characters.size(); ++slot) {
-      const ByteSpan stored = ByteSpan(bytes).subspan(characters[slot].begin, characters[slot].end - characters[slot].begin);
-      const bool writesBack = writeRecordFile(readRecordFile<Character>(stored, "character")) ==
-                              ByteBuffer(stored.begin(), stored.end());
+      const ByteSpan stored =
+          ByteSpan(bytes).subspan(characters[slot].begin, characters[slot].end - characters[slot].begin);
+      const bool writesBack =
+          writeRecordFile(readRecordFile<Character>(stored, "character")) == ByteBuffer(stored.begin(), stored.end());
       EXPECT_EQ(characters[slot].canonical, writesBack) << c.what << ", slot " << slot;
       if (!characters[slot].canonical) {
         notCanonical.push_back(slot);

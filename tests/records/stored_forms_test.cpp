@@ -84,8 +84,13 @@ TEST(StoredForms, ATextIsWrittenBackAsStoredOnlyInTheFormItsEncoderWrites) {
     bool writtenBack;
   };
   const std::vector<Case> cases = {
-      {1, "", true},          {0, "", false},          {-5, "", false},      {2, std::string("A\0", 2), true},
-      {2, "AB", false},       {3, std::string("A\0\0", 3), false}, {3, std::string("\0AB", 3), false},
+      {1, "", true},
+      {0, "", false},
+      {-5, "", false},
+      {2, std::string("A\0", 2), true},
+      {2, "AB", false},
+      {3, std::string("A\0\0", 3), false},
+      {3, std::string("\0AB", 3), false},
   };
   for (const Case& c : cases) {
     ByteBuffer bytes(4);

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "host/host_file.hpp"
 #include "fuzz/input_checks.hpp"
 #include "fuzz/seed_inputs.hpp"
+#include "host/host_file.hpp"
 
 namespace stagegen {
 namespace {

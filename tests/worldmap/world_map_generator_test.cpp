@@ -74,8 +74,14 @@ TEST(AppendStageEvents, ATemplateWithoutRecordsServesOnlyWhenNoEventIsMade) {
 // mode, and the world map it gives.
 struct GeneratorFixture {
   std::vector<std::string> lines = {
-      csvLine(StageRow{
-          101, 1, sjis::forest, "a \"note\"", {1, 2, 3, 4, 5, 6}, sjis::cave, sjis::backslashKanji, {6, 5, 4, 3, 2, 1}}),
+      csvLine(StageRow{101,
+                       1,
+                       sjis::forest,
+                       "a \"note\"",
+                       {1, 2, 3, 4, 5, 6},
+                       sjis::cave,
+                       sjis::backslashKanji,
+                       {6, 5, 4, 3, 2, 1}}),
       csvLine(StageRow{102, 1, "", "", {}, sjis::cave, "", {}}),
       csvLine(StageRow{103, 2, "", "dropped", {}, "", "dropped", {}}),
       csvLine(StageRow{-104, 10, sjis::backslashKanji, "", {}, "", "", {}}),
