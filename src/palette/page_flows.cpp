@@ -2,40 +2,21 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "palette/page_texts.hpp"
 #include "palette/palette_layout.hpp"
+#include "palette/template_edits.hpp"
 #include "palette/variable_numbers.hpp"
 
 namespace stagegen {
 namespace {
 
 namespace layout = palette_layout;
-
-void setText(Flow& flow, std::size_t command, std::string text) {
-  flow.commands[command].payload()->setText(std::move(text));
-}
-
-void setSlot(Flow& flow, std::size_t command, std::int32_t slot) {
-  flow.commands[command].payload()->setInt16At(layout::slotOffset, lowInt16(slot));
-}
-
-// Points the four slot commands from `firstSlotCommand` on at the page's
-// stages; slot commands for positions the page does not fill are removed, and
-// so is the command behind them.
-void setSlotCommands(Flow& flow, std::size_t firstSlotCommand, std::int32_t firstSlot, std::size_t stageCount) {
-  std::size_t command = firstSlotCommand;
-  for (std::size_t position = 0; position < layout::stagesPerPage; ++position) {
-    if (position < stageCount) {
-      setSlot(flow, command, firstSlot + static_cast<std::int32_t>(position));
-      ++command;
-    } else {
-      removeCommand(flow, command);
-    }
-  }
-  removeCommand(flow, command);
-}
+namespace edits = template_edits;
+using edits::Text;
+using edits::Value;
 
 // The stages of the page that begins with stage `first` of the world.
 PageStages pageOf(const std::vector<StageInfo>& stages, std::size_t first) {
@@ -43,49 +24,66 @@ PageStages pageOf(const std::vector<StageInfo>& stages, std::size_t first) {
   return PageStages(stages).subspan(first, count);
 }
 
+// What the flows of `page` of world `world` show, starting from page
+// `fromPage`, and where its stages' characters begin.
+edits::EditValues pageValues(const StageInfoTable& table, int world, std::int32_t fromPage, PageStages page,
+                             std::int32_t firstSlot) {
+  edits::EditValues values;
+  values.number = [world, fromPage](Value value) -> std::int32_t {
+    switch (value) {
+      case Value::world:
+        return world + 1;
+      case Value::fromPage:
+        return fromPage;
+      case Value::worldProgressVariable:
+        return worldProgressVariable(world);
+      default:
+        throw std::logic_error("a page flow has no such value");
+    }
+  };
+  values.text = [&table, world, page](Text text) -> std::string {
+    switch (text) {
+      case Text::stageEntries:
+        return stageEntriesText(page);
+      case Text::stageMarks:
+        return stageMarksText(page);
+      case Text::blankRows:
+        return blankRowsText(page.size());
+      case Text::separatorRows:
+        return separatorRowsText(page.size());
+      case Text::worldTotal:
+        return worldTotalText(table, world);
+      case Text::grandTotal:
+        return grandTotalText(table);
+    }
+    throw std::logic_error("no such page text");
+  };
+  values.firstSlot = firstSlot;
+  values.stageCount = page.size();
+  return values;
+}
+
+Flow edited(const Flow& flowTemplate, std::span<const edits::FlowEdit> flowEdits, const edits::EditValues& values) {
+  Flow flow = flowTemplate;
+  edits::applyEdits(flow, flowEdits, values);
+  return flow;
+}
+
 Flow firstPage(const Flow& flowTemplate, const StageInfoTable& table, int world, std::int32_t firstSlot) {
-  Flow flow = flowTemplate;
-  flow.conditions[layout::worldCondition].value = world + 1;
   const PageStages page = pageOf(table.stagesByWorld[static_cast<std::size_t>(world)], 0);
-  setText(flow, 0, stageEntriesText(page));
-  setText(flow, 1, stageMarksText(page));
-  setText(flow, 2, blankRowsText(page.size()));
-  setText(flow, 3, separatorRowsText(page.size()));
-  setText(flow, 4, worldTotalText(table, world));
-  setSlotCommands(flow, layout::firstPageSlotCommand, firstSlot, page.size());
-  return flow;
+  return edited(flowTemplate, edits::firstPage, pageValues(table, world, 0, page, firstSlot));
 }
 
-Flow nextWorld(const Flow& flowTemplate, int world) {
-  Flow flow = flowTemplate;
-  flow.conditions[layout::worldCondition].value = world + 1;
-  flow.conditions[layout::pageCondition].variable = lowInt16(worldProgressVariable(world));
-  return flow;
+Flow nextWorld(const Flow& flowTemplate, const StageInfoTable& table, int world) {
+  return edited(flowTemplate, edits::nextWorld, pageValues(table, world, 0, {}, 0));
 }
-
-// The next-page and previous-page templates hold the mark text and the blank
-// rows in opposite order.
-enum class PageTurn { next, previous };
 
 // A page turn starting on page `fromPage` and showing the page of `first`.
-Flow pageTurn(const Flow& flowTemplate, PageTurn turn, const std::vector<StageInfo>& stages, int world,
-              std::int32_t fromPage, std::size_t first, std::int32_t worldFirstSlot) {
-  Flow flow = flowTemplate;
-  flow.conditions[layout::worldCondition].value = world + 1;
-  flow.conditions[layout::pageCondition].value = fromPage;
-  const PageStages page = pageOf(stages, first);
-  const std::size_t text = layout::pageTurnTextCommand;
-  setText(flow, text, stageEntriesText(page));
-  if (turn == PageTurn::next) {
-    setText(flow, text + 1, blankRowsText(page.size()));
-    setText(flow, text + 2, stageMarksText(page));
-  } else {
-    setText(flow, text + 1, stageMarksText(page));
-    setText(flow, text + 2, blankRowsText(page.size()));
-  }
-  setText(flow, text + 3, separatorRowsText(page.size()));
-  setSlotCommands(flow, layout::pageTurnSlotCommand, worldFirstSlot + static_cast<std::int32_t>(first), page.size());
-  return flow;
+Flow pageTurn(const Flow& flowTemplate, std::span<const edits::FlowEdit> turnEdits, const StageInfoTable& table,
+              int world, std::int32_t fromPage, std::size_t first, std::int32_t worldFirstSlot) {
+  const PageStages page = pageOf(table.stagesByWorld[static_cast<std::size_t>(world)], first);
+  return edited(flowTemplate, turnEdits,
+                pageValues(table, world, fromPage, page, worldFirstSlot + static_cast<std::int32_t>(first)));
 }
 
 }  // namespace
@@ -97,10 +95,7 @@ void rebuildPageFlows(Stage& stage, const PaletteTemplates& templates, const Sta
 
 void rebuildPageFlows(Character& controller, const PaletteTemplates& templates, const StageInfoTable& table,
                       const WorldFirstSlots& worldFirstSlot) {
-  // The later range first, so that the earlier one keeps its positions.
-  removeFlows(controller, layout::pageTurnsBegin, layout::pageTurnsEnd);
-  removeFlows(controller, layout::firstPagesBegin, layout::firstPagesEnd);
-  setText(controller.flows[layout::grandTotalFlow], layout::grandTotalCommand, grandTotalText(table));
+  edits::applyEdits(controller, edits::pageController, pageValues(table, 0, 0, {}, 0));
 
   std::size_t insertAt = layout::firstPagesBegin;
   for (int world = 0; world < worldCount; ++world) {
@@ -114,17 +109,17 @@ void rebuildPageFlows(Character& controller, const PaletteTemplates& templates, 
     const auto& stages = table.stagesByWorld[static_cast<std::size_t>(world)];
     const std::int32_t firstSlot = worldFirstSlot[static_cast<std::size_t>(world)];
     if (world + 1 < worldCount) {
-      insertFlowCopy(controller, insertAt++, nextWorld(templates.nextWorldFlow, world));
+      insertFlowCopy(controller, insertAt++, nextWorld(templates.nextWorldFlow, table, world));
     }
     // One turn each way between page p and page p + 1, as long as page p + 1 has a stage.
     for (std::size_t page = 0; (page + 1) * layout::stagesPerPage < stages.size(); ++page) {
       insertFlowCopy(controller, insertAt++,
-                     pageTurn(templates.nextPageFlow, PageTurn::next, stages, world, static_cast<std::int32_t>(page),
+                     pageTurn(templates.nextPageFlow, edits::nextPage, table, world, static_cast<std::int32_t>(page),
                               (page + 1) * layout::stagesPerPage, firstSlot));
     }
     for (std::size_t page = 0; (page + 1) * layout::stagesPerPage < stages.size(); ++page) {
       insertFlowCopy(controller, insertAt++,
-                     pageTurn(templates.previousPageFlow, PageTurn::previous, stages, world,
+                     pageTurn(templates.previousPageFlow, edits::previousPage, table, world,
                               static_cast<std::int32_t>(page + 1), page * layout::stagesPerPage, firstSlot));
     }
   }

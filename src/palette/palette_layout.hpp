@@ -6,8 +6,9 @@
 namespace stagegen::palette_layout {
 
 // Where the palette stage keeps what it generates, and where in the template
-// records generation writes. The template checks and the generation both
-// take their positions from here.
+// records generation writes. The list of generation's edits
+// (template_edits.hpp), which the template checks go through, takes its
+// positions from here.
 
 // Character slots: 0 to 31 are the stage's own; the stage characters start at
 // 32 in blocks of eight per world, and default characters fill up to 215.

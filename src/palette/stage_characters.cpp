@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 #include "palette/palette_layout.hpp"
+#include "palette/template_edits.hpp"
 #include "palette/variable_numbers.hpp"
 
 namespace stagegen {
@@ -32,17 +34,27 @@ void stampStageCharacter(Character& character, const StageInfo& stage, int world
   character.variantNumber = lowInt16(character.variantNumber + variantShift(worldIndex));
 
   const int position = static_cast<int>(indexInWorld % layout::stagesPerPage) + 1;
-  auto& commands = character.flows[layout::placementFlow].commands;
-  commands[layout::positionCommand].payload()->setInt16At(layout::columnOffset, pageColumn(position));
-  commands[layout::positionCommand].payload()->setInt16At(layout::rowOffset, pageRow(position));
-  commands[layout::stageNumberCommand].payload()->setInt32At(
-      layout::stageNumberOffset, wrappingSum(stage.stageNumber, layout::stageNumberDisplayBase));
-  commands[layout::countSumCommand].payload()->setInt32At(layout::countSumOffset, countSum(stage));
-
-  auto& statistics = character.flows[layout::statisticsFlow].conditions;
-  statistics[0].variable = lowInt16(stageHitsVariable(stage.stageNumber));
-  statistics[1].variable = lowInt16(stageTimeVariable(stage.stageNumber));
-  character.flows[layout::markFlow].conditions[0].variable = lowInt16(stageHitsVariable(stage.stageNumber));
+  template_edits::EditValues values;
+  values.number = [&](template_edits::Value value) -> std::int32_t {
+    using template_edits::Value;
+    switch (value) {
+      case Value::column:
+        return pageColumn(position);
+      case Value::row:
+        return pageRow(position);
+      case Value::stageNumber:
+        return wrappingSum(stage.stageNumber, layout::stageNumberDisplayBase);
+      case Value::countSum:
+        return countSum(stage);
+      case Value::hitsVariable:
+        return stageHitsVariable(stage.stageNumber);
+      case Value::timeVariable:
+        return stageTimeVariable(stage.stageNumber);
+      default:
+        throw std::logic_error("a stage character has no such value");
+    }
+  };
+  template_edits::applyEdits(character, template_edits::stageCharacter, values);
 }
 
 std::size_t alignedToBlock(std::size_t slot) {

@@ -1,18 +1,24 @@
 #include "palette/template_checks.hpp"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "codec/input_error.hpp"
 #include "host/tool_error.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_layout.hpp"
 #include "palette/stage_characters.hpp"
+#include "palette/template_edits.hpp"
 
 namespace stagegen {
 namespace {
 
 namespace layout = palette_layout;
 namespace files = palette_files;
+namespace edits = template_edits;
 
 std::string number(std::size_t value) { return std::to_string(value); }
 
@@ -21,11 +27,6 @@ std::string number(std::size_t value) { return std::to_string(value); }
 class RecordCheck {
  public:
   RecordCheck(std::string_view file, std::string place) : file_(file), place_(std::move(place)) {}
-
-  const Flow& flowAt(const Character& character, std::size_t index) const {
-    requireCount(character.flows.size(), index + 1, "フロー");
-    return character.flows[index];
-  }
 
   // The checks of the character's flow `index`.
   RecordCheck inFlow(std::size_t index) const { return RecordCheck(file_, place_ + "フロー " + number(index) + "、"); }
@@ -80,47 +81,79 @@ class RecordCheck {
   std::string place_;
 };
 
-void checkStageCharacter(const Character& character) {
-  const RecordCheck check(files::stageCharacter, "");
-  check.requireCount(character.flows.size(), layout::markFlow + 1, "フロー");
+// What generation needs of a flow that it edits with `flowEdits`: the
+// conditions and commands that the edits address, the commands of the text
+// layout where texts go, and payloads that hold the values written into them.
+void checkFlowEdits(const RecordCheck& check, const Flow& flow, std::span<const edits::FlowEdit> flowEdits) {
+  std::size_t conditions = 0;
+  std::size_t commands = 0;
+  for (const edits::FlowEdit& edit : flowEdits) {
+    std::visit(edits::Overloaded{
+                   [&](const edits::ConditionEdit& e) { conditions = std::max(conditions, e.condition + 1); },
+                   [&](const edits::TextEdit& e) { commands = std::max(commands, e.command + 1); },
+                   [&](const edits::PayloadEdit& e) { commands = std::max(commands, e.command + 1); },
+                   // The command behind the four slot commands is removed.
+                   [&](const edits::SlotCommandsEdit& e) {
+                     commands = std::max(commands, e.firstCommand + layout::stagesPerPage + 1);
+                   },
+               },
+               edit);
+  }
+  check.conditions(flow, conditions);
+  check.commands(flow, commands);
+  for (const edits::FlowEdit& edit : flowEdits) {
+    std::visit(edits::Overloaded{
+                   [](const edits::ConditionEdit&) {},
+                   [&](const edits::TextEdit& e) { check.textCommand(flow, e.command); },
+                   [&](const edits::PayloadEdit& e) { check.valueCommand(flow, e.command, e.offset, e.width); },
+                   [&](const edits::SlotCommandsEdit& e) {
+                     for (std::size_t command = e.firstCommand; command < e.firstCommand + layout::stagesPerPage;
+                          ++command) {
+                       check.valueCommand(flow, command, layout::slotOffset, 2);
+                     }
+                   },
+               },
+               edit);
+  }
+}
 
-  const Flow& placement = check.flowAt(character, layout::placementFlow);
-  const RecordCheck inPlacement = check.inFlow(layout::placementFlow);
-  inPlacement.commands(placement, layout::countSumCommand + 1);
-  inPlacement.valueCommand(placement, layout::positionCommand, layout::columnOffset, 2);
-  inPlacement.valueCommand(placement, layout::positionCommand, layout::rowOffset, 2);
-  inPlacement.valueCommand(placement, layout::stageNumberCommand, layout::stageNumberOffset, 4);
-  inPlacement.valueCommand(placement, layout::countSumCommand, layout::countSumOffset, 4);
-
-  check.inFlow(layout::statisticsFlow).conditions(check.flowAt(character, layout::statisticsFlow), 2);
-  check.inFlow(layout::markFlow).conditions(check.flowAt(character, layout::markFlow), 1);
+// The same for a character: the flows that the edits address or remove, then
+// each edited flow in the order of the list.
+void checkCharacterEdits(const RecordCheck& check, const Character& character,
+                         std::span<const edits::CharacterEdit> characterEdits) {
+  std::size_t flows = 0;
+  std::vector<std::size_t> editedFlows;
+  for (const edits::CharacterEdit& edit : characterEdits) {
+    if (const auto* removed = std::get_if<edits::RemovedFlows>(&edit)) {
+      flows = std::max(flows, removed->end);
+    } else {
+      const std::size_t flow = std::get<edits::InFlow>(edit).flow;
+      flows = std::max(flows, flow + 1);
+      if (std::find(editedFlows.begin(), editedFlows.end(), flow) == editedFlows.end()) {
+        editedFlows.push_back(flow);
+      }
+    }
+  }
+  check.requireCount(character.flows.size(), flows, "フロー");
+  for (const std::size_t flow : editedFlows) {
+    std::vector<edits::FlowEdit> flowEdits;
+    for (const edits::CharacterEdit& edit : characterEdits) {
+      const auto* inFlow = std::get_if<edits::InFlow>(&edit);
+      if (inFlow != nullptr && inFlow->flow == flow) {
+        flowEdits.push_back(inFlow->edit);
+      }
+    }
+    checkFlowEdits(check.inFlow(flow), character.flows[flow], flowEdits);
+  }
 }
 
 void checkTemplateStage(std::size_t characterCount, const std::function<const Character&()>& pageController,
                         const StageInfoTable& table) {
   RecordCheck(files::templateStage, "")
       .requireCount(characterCount, requiredCharacterSlots(table), "パレットのキャラクター");
-
-  const Character& controller = pageController();
-  const RecordCheck check(files::templateStage, "パレットのキャラクター " + number(layout::pageControllerSlot) + "、");
-  check.requireCount(controller.flows.size(), layout::pageTurnsEnd, "フロー");
-  check.inFlow(layout::grandTotalFlow)
-      .textCommand(check.flowAt(controller, layout::grandTotalFlow), layout::grandTotalCommand);
-}
-
-// The four text commands and four slot commands from `firstText` and
-// `firstSlot`, and the command behind the slot commands that generation removes.
-void checkPageFlow(std::string_view file, const Flow& flow, std::size_t conditionCount, std::size_t firstText,
-                   std::size_t textCount, std::size_t firstSlot) {
-  const RecordCheck check(file, "");
-  check.conditions(flow, conditionCount);
-  check.commands(flow, firstSlot + layout::stagesPerPage + 1);
-  for (std::size_t command = firstText; command < firstText + textCount; ++command) {
-    check.textCommand(flow, command);
-  }
-  for (std::size_t command = firstSlot; command < firstSlot + layout::stagesPerPage; ++command) {
-    check.valueCommand(flow, command, layout::slotOffset, 2);
-  }
+  checkCharacterEdits(
+      RecordCheck(files::templateStage, "パレットのキャラクター " + number(layout::pageControllerSlot) + "、"),
+      pageController(), edits::pageController);
 }
 
 // Every world that lacks a full first page, one line each.
@@ -166,14 +199,11 @@ void checkPaletteInputs(std::size_t characterCount, const std::function<const Ch
                         bool tableFound) {
   checkWorldSizes(table, variant, tableFound);
   checkTemplateStage(characterCount, pageController, table);
-  checkStageCharacter(templates.stageCharacter);
-  checkPageFlow(files::firstPageFlow, templates.firstPageFlow, layout::worldCondition + 1, 0, 5,
-                layout::firstPageSlotCommand);
-  RecordCheck(files::nextWorldFlow, "").conditions(templates.nextWorldFlow, layout::pageCondition + 1);
-  checkPageFlow(files::nextPageFlow, templates.nextPageFlow, layout::pageCondition + 1, layout::pageTurnTextCommand, 4,
-                layout::pageTurnSlotCommand);
-  checkPageFlow(files::previousPageFlow, templates.previousPageFlow, layout::pageCondition + 1,
-                layout::pageTurnTextCommand, 4, layout::pageTurnSlotCommand);
+  checkCharacterEdits(RecordCheck(files::stageCharacter, ""), templates.stageCharacter, edits::stageCharacter);
+  checkFlowEdits(RecordCheck(files::firstPageFlow, ""), templates.firstPageFlow, edits::firstPage);
+  checkFlowEdits(RecordCheck(files::nextWorldFlow, ""), templates.nextWorldFlow, edits::nextWorld);
+  checkFlowEdits(RecordCheck(files::nextPageFlow, ""), templates.nextPageFlow, edits::nextPage);
+  checkFlowEdits(RecordCheck(files::previousPageFlow, ""), templates.previousPageFlow, edits::previousPage);
 }
 
 }  // namespace stagegen

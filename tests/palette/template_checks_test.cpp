@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "example_game.hpp"
 #include "host/tool_error.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
+#include "palette/template_edits.hpp"
 #include "records/payload_layouts.hpp"
 #include "support/expect_error.hpp"
 #include "support/palette_fixtures.hpp"
@@ -168,6 +172,123 @@ TEST(TemplateChecks, ADeficientInputIsRejectedNamingItsFileAndWhatIsMissing) {
         [&] { checkPaletteInputs(in.stage, in.templates, in.table, PaletteVariant::Normal, in.tableFound); },
         static_cast<ExitStatus>(c.status), expectedStart);
   }
+}
+
+// A way of spoiling a record so that it lacks what one of generation's edits
+// needs, and the start of the problem that the checks then name.
+template <class Record>
+struct Spoil {
+  std::function<void(Record&)> spoil;
+  std::string problem;
+};
+
+std::string number(std::size_t value) { return std::to_string(value); }
+
+std::vector<Spoil<Flow>> spoilsOf(const template_edits::FlowEdit& edit) {
+  namespace edits = template_edits;
+  const auto tooFewCommands = [](std::size_t count) {
+    return Spoil<Flow>{[count](Flow& flow) { flow.commands.resize(count); },
+                       "コマンドが " + number(count) + " 個しかありません"};
+  };
+  const auto withoutPayload = [](std::size_t command) {
+    return Spoil<Flow>{[command](Flow& flow) { flow.commands[command] = commandOf(3); },
+                       "コマンド " + number(command) + " にデータがありません"};
+  };
+  if (const auto* e = std::get_if<edits::ConditionEdit>(&edit)) {
+    const std::size_t count = e->condition;
+    return {{[count](Flow& flow) { flow.conditions.resize(count); }, "条件が " + number(count) + " 個しかありません"}};
+  }
+  if (const auto* e = std::get_if<edits::TextEdit>(&edit)) {
+    const std::size_t command = e->command;
+    return {tooFewCommands(command),
+            withoutPayload(command),
+            {[command](Flow& flow) { flow.commands[command] = commandOf(17); },
+             "コマンド " + number(command) + " が文章を持つコマンド（番号 19）ではありません"}};
+  }
+  if (const auto* e = std::get_if<edits::PayloadEdit>(&edit)) {
+    return {tooFewCommands(e->command), withoutPayload(e->command)};
+  }
+  const std::size_t first = std::get<edits::SlotCommandsEdit>(edit).firstCommand;
+  std::vector<Spoil<Flow>> spoils{tooFewCommands(first + 4)};
+  for (std::size_t command = first; command < first + 4; ++command) {
+    spoils.push_back(withoutPayload(command));
+  }
+  return spoils;
+}
+
+std::vector<Spoil<Character>> spoilsOf(const template_edits::CharacterEdit& edit) {
+  namespace edits = template_edits;
+  const auto tooFewFlows = [](std::size_t count) {
+    return Spoil<Character>{[count](Character& character) { character.flows.resize(count); },
+                            "フローが " + number(count) + " 個しかありません"};
+  };
+  if (const auto* removed = std::get_if<edits::RemovedFlows>(&edit)) {
+    return {tooFewFlows(removed->end - 1)};
+  }
+  const edits::InFlow& inFlow = std::get<edits::InFlow>(edit);
+  std::vector<Spoil<Character>> spoils{tooFewFlows(inFlow.flow)};
+  const std::size_t flow = inFlow.flow;
+  for (const Spoil<Flow>& inTheFlow : spoilsOf(inFlow.edit)) {
+    const std::function<void(Flow&)> spoil = inTheFlow.spoil;
+    spoils.push_back(Spoil<Character>{[flow, spoil](Character& character) { spoil(character.flows[flow]); },
+                                      "フロー " + number(flow) + "、" + inTheFlow.problem});
+  }
+  return spoils;
+}
+
+// Every place of generation's edits, taken from the template one at a time:
+// the checks refuse each template with 65, naming its file and the record
+// path of the place, so that generation never meets a template it cannot edit.
+TEST(TemplateChecks, EveryPlaceThatGenerationEditsIsCheckedFirst) {
+  namespace edits = template_edits;
+  struct Target {
+    std::string fileAndPlace;
+    std::function<void(Inputs&, const Spoil<Flow>&)> spoilFlow;
+    std::span<const edits::FlowEdit> flowEdits;
+    std::function<void(Inputs&, const Spoil<Character>&)> spoilCharacter;
+    std::span<const edits::CharacterEdit> characterEdits;
+  };
+  const auto flowOf = [](Flow PaletteTemplates::*flow) {
+    return [flow](Inputs& in, const Spoil<Flow>& spoil) { spoil.spoil(in.templates.*flow); };
+  };
+  const Target targets[] = {
+      {"Quilldor-1(生成用).stg4_1010: パレットのキャラクター 1、",
+       {},
+       {},
+       [](Inputs& in, const Spoil<Character>& spoil) { spoil.spoil(in.controller()); },
+       edits::pageController},
+      {"チュートリアルフォレスト.cha: ",
+       {},
+       {},
+       [](Inputs& in, const Spoil<Character>& spoil) { spoil.spoil(in.templates.stageCharacter); },
+       edits::stageCharacter},
+      {"進行_各ワールド1ページ目.flw: ", flowOf(&PaletteTemplates::firstPageFlow), edits::firstPage, {}, {}},
+      {"進行_次のワールドへ.flw: ", flowOf(&PaletteTemplates::nextWorldFlow), edits::nextWorld, {}, {}},
+      {"進行_次のページへ.flw: ", flowOf(&PaletteTemplates::nextPageFlow), edits::nextPage, {}, {}},
+      {"進行_前のページへ.flw: ", flowOf(&PaletteTemplates::previousPageFlow), edits::previousPage, {}, {}},
+  };
+  std::size_t spoilsTried = 0;
+  const auto expectRefused = [&](const std::function<void(Inputs&)>& spoil, const std::string& expectedStart) {
+    Inputs in;
+    spoil(in);
+    expectToolError(
+        [&] { checkPaletteInputs(in.stage, in.templates, in.table, PaletteVariant::Normal, in.tableFound); },
+        ExitStatus::malformedInput, expectedStart);
+    ++spoilsTried;
+  };
+  for (const Target& target : targets) {
+    for (const edits::FlowEdit& edit : target.flowEdits) {
+      for (const Spoil<Flow>& spoil : spoilsOf(edit)) {
+        expectRefused([&](Inputs& in) { target.spoilFlow(in, spoil); }, target.fileAndPlace + spoil.problem);
+      }
+    }
+    for (const edits::CharacterEdit& edit : target.characterEdits) {
+      for (const Spoil<Character>& spoil : spoilsOf(edit)) {
+        expectRefused([&](Inputs& in) { target.spoilCharacter(in, spoil); }, target.fileAndPlace + spoil.problem);
+      }
+    }
+  }
+  EXPECT_GT(spoilsTried, 60U);
 }
 
 TEST(TemplateChecks, EveryWorldWithoutAFullFirstPageIsNamedWithItsMode) {
