@@ -39,7 +39,7 @@ bool isTextOfSeveralLines(const JsonDocument& value) {
 
 class DocumentDiff {
  public:
-  explicit DocumentDiff(const TextSink& out) : out_(out) {}
+  DocumentDiff(const TextSink& out, std::string at) : out_(out), at_(std::move(at)) {}
 
   // The differences below the current path; whether there are any.
   bool compare(const JsonDocument& first, const JsonDocument& second) {
@@ -55,7 +55,7 @@ class DocumentDiff {
     if (isTextOfSeveralLines(first) && isTextOfSeveralLines(second)) {
       compareLines(first.get_ref<const std::string&>(), second.get_ref<const std::string&>());
     } else {
-      line(path_.text() + ": " + shownValue(first) + " → " + shownValue(second));
+      line(where() + ": " + shownValue(first) + " → " + shownValue(second));
     }
     return true;
   }
@@ -67,7 +67,7 @@ class DocumentDiff {
       const JsonPath::Step step(path_, key);
       const auto other = second.find(key);
       if (other == second.end()) {
-        line(path_.text() + ": " + shownValue(value) + " → (なし)");
+        line(where() + ": " + shownValue(value) + " → (なし)");
         differ = true;
       } else {
         differ = compare(value, *other) || differ;
@@ -76,7 +76,7 @@ class DocumentDiff {
     for (const auto& [key, value] : second.items()) {
       if (!first.contains(key)) {
         const JsonPath::Step step(path_, key);
-        line(path_.text() + ": (なし) → " + shownValue(value));
+        line(where() + ": (なし) → " + shownValue(value));
         differ = true;
       }
     }
@@ -96,9 +96,9 @@ class DocumentDiff {
         if (paired) {
           compare(first[removed[index]], second[inserted[index]]);
         } else if (index < removed.size()) {
-          line("- " + path_.text() + ": " + shownValue(first[removed[index]]));
+          line("- " + where() + ": " + shownValue(first[removed[index]]));
         } else {
-          line("+ " + path_.text() + ": " + shownValue(second[inserted[index]]));
+          line("+ " + where() + ": " + shownValue(second[inserted[index]]));
         }
       }
     });
@@ -119,12 +119,12 @@ class DocumentDiff {
     forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
       for (std::size_t index = 0; index < removed.size() || index < inserted.size(); ++index) {
         if (index < removed.size() && index < inserted.size()) {
-          line(path_.text() + ": " + shown(firstLines[removed[index]], removed[index]) + " → " +
+          line(where() + ": " + shown(firstLines[removed[index]], removed[index]) + " → " +
                shownValue(JsonDocument(std::string(secondLines[inserted[index]]))));
         } else if (index < removed.size()) {
-          line("- " + path_.text() + ": " + shown(firstLines[removed[index]], removed[index]));
+          line("- " + where() + ": " + shown(firstLines[removed[index]], removed[index]));
         } else {
-          line("+ " + path_.text() + ": " + shown(secondLines[inserted[index]], inserted[index]));
+          line("+ " + where() + ": " + shown(secondLines[inserted[index]], inserted[index]));
         }
       }
     });
@@ -132,14 +132,21 @@ class DocumentDiff {
 
   void line(const std::string& text) { out_(text + "\n"); }
 
+  std::string where() const {
+    const std::string below = path_.text();
+    return at_.empty() ? below : below == "/" ? at_ : at_ + below;
+  }
+
   const TextSink& out_;
+  std::string at_;
   JsonPath path_;
 };
 
 }  // namespace
 
-bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out) {
-  return DocumentDiff(out).compare(first, second);
+bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out,
+                      const std::string& at) {
+  return DocumentDiff(out, at).compare(first, second);
 }
 
 }  // namespace stagegen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 
@@ -10,7 +12,10 @@ namespace stagegen {
 // one list holds as "- path: value" (removed) or "+ path: value" (inserted),
 // the lists aligned first as a text diff aligns lines, so that the elements
 // behind an inserted or removed one are not reported; a text of several
-// lines line by line ("path: line N: ..."). Whether there are differences.
-bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out);
+// lines line by line ("path: N 行目: ..."). The paths start at `at`, the
+// place in their documents of the values compared (the documents themselves
+// by default). Whether there are differences.
+bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out,
+                      const std::string& at = "");
 
 }  // namespace stagegen

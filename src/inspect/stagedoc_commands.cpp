@@ -10,19 +10,20 @@
 #include <utility>
 
 #include "codec/input_error.hpp"
+#include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
 #include "host/console.hpp"
 #include "host/host_file.hpp"
 #include "host/stale_temporaries.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/canonical_form.hpp"
-#include "inspect/document_diff.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
+#include "inspect/outline_diff.hpp"
 #include "inspect/standard_output.hpp"
 #include "inspect/streaming_dump.hpp"
 
@@ -175,24 +176,20 @@ JsonDocument parsedJson(const CommandFile& json) {
   return parseJsonText(file, json.name);
 }
 
-// A record file read whole: its bytes, its record's document and where the
-// record ends.
+// A record file checked whole: its bytes and where its record ends.
 struct ReadFile {
   InputFileBytes input;
-  JsonDocument document;
   std::size_t recordEnd = 0;
 };
 
 ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
-  ReadFile read{mappedInput(file), {}, 0};
+  ReadFile read{mappedInput(file), 0};
   tellingChanges(file, read.input, [&] {
     visitFormat(format, [&](auto type) {
       using Record = typename decltype(type)::type;
-      ByteReader cursor(read.input.bytes(), file.name);
-      Record record;
-      readRecord(cursor, record);
-      read.recordEnd = cursor.offset();
-      read.document = JsonDocument::parse(jsonTextOf(formatName(format), record));
+      RecordChecker checker(read.input.bytes(), file.name, NoticeSink{});
+      checker.template check<Record>();
+      read.recordEnd = checker.offset();
     });
   });
   return read;
@@ -323,7 +320,8 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
   bool bytesDiffer = false;
   tellingChanges(firstFile, firstRead.input, [&] {
     tellingChanges(secondFile, secondRead.input, [&] {
-      documentsDiffer = writeDifferences(firstRead.document, secondRead.document, writeStandardOutput);
+      documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
+                                             secondFile.name, firstFormat, writeStandardOutput);
       bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
       checkUnchanged(firstFile, firstRead.input);
       checkUnchanged(secondFile, secondRead.input);

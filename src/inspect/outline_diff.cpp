@@ -1,0 +1,367 @@
+#include "inspect/outline_diff.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/document_diff.hpp"
+#include "inspect/json_reader.hpp"
+#include "inspect/sequence_alignment.hpp"
+#include "inspect/streaming_dump.hpp"
+
+namespace stagegen {
+namespace {
+
+// Two independent 64-bit hashes of a part's JSON: parts with the same digest
+// are taken to be the same (a mistake would need both to collide at once).
+struct Digest {
+  std::uint64_t first = 0xcbf29ce484222325;
+  std::uint64_t second = 0x9e3779b97f4a7c15;
+
+  friend bool operator==(const Digest&, const Digest&) = default;
+
+  void add(std::string_view bytes) {
+    addByte(bytes.size() & 0xFF);
+    addByte((bytes.size() >> 8) & 0xFF);
+    addByte((bytes.size() >> 16) & 0xFF);
+    for (const char byte : bytes) {
+      addByte(static_cast<unsigned char>(byte));
+    }
+  }
+  void add(const Digest& part) {
+    for (int shift = 0; shift < 64; shift += 8) {
+      addByte((part.first >> shift) & 0xFF);
+      addByte((part.second >> shift) & 0xFF);
+    }
+  }
+
+ private:
+  void addByte(std::uint64_t byte) {
+    first = (first ^ byte) * 0x100000001b3;
+    second = ((second << 5 | second >> 59) ^ byte) * 0xff51afd7ed558ccd;
+  }
+};
+
+// An object or array of a document as far as comparing needs it.
+struct OutlineNode {
+  Digest digest;            // of the whole part
+  Digest ownValues;         // of an object's members that are not objects or arrays
+  std::size_t ordinal = 0;  // among all objects and arrays of the document, in order
+  std::size_t parent = 0;
+  std::string key;  // the member's key; empty for an element
+  bool array = false;
+  // Whether its objects and arrays are nodes of their own; only for parts of
+  // more than `largePart` values, so that the outline stays small.
+  bool expanded = false;
+  std::size_t size = 0;  // values in the part
+  std::vector<std::size_t> parts;
+};
+
+constexpr std::size_t largePart = 512;
+constexpr std::size_t noParent = static_cast<std::size_t>(-1);
+
+// The outline of a document from its events (see JsonPrinter).
+class OutlineBuilder {
+ public:
+  void beginObject() { open(false); }
+  void endObject() { close(); }
+  void beginArray(bool /*elementsOnOneLine*/) { open(true); }
+  void endArray() { close(); }
+  void key(std::string_view name) { key_ = name; }
+  void value(std::string_view json) {
+    Frame& frame = frames_.back();
+    frame.whole.add(key_);
+    frame.whole.add(json);
+    if (nodes_[frame.node].array) {
+      frame.leafElements = true;
+    } else {
+      frame.own.add(key_);
+      frame.own.add(json);
+    }
+    ++frame.size;
+    key_.clear();
+  }
+  void textValue(std::string_view json) { value(json); }
+  void finish() {}
+
+  // The nodes, the document's first; each expanded one lists its parts.
+  std::vector<OutlineNode> take() {
+    for (std::size_t index = 1; index < nodes_.size(); ++index) {
+      nodes_[nodes_[index].parent].parts.push_back(index);
+    }
+    return std::move(nodes_);
+  }
+
+ private:
+  struct Frame {
+    std::size_t node;
+    Digest whole;
+    Digest own;
+    std::size_t size = 0;
+    bool leafElements = false;
+  };
+
+  void open(bool array) {
+    OutlineNode node;
+    node.ordinal = containers_++;
+    node.parent = frames_.empty() ? noParent : frames_.back().node;
+    node.key = key_;
+    node.array = array;
+    nodes_.push_back(std::move(node));
+    frames_.push_back(Frame{nodes_.size() - 1, {}, {}, 0, false});
+    key_.clear();
+  }
+  void close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    OutlineNode& node = nodes_[frame.node];
+    node.digest = frame.whole;
+    node.ownValues = frame.own;
+    node.size = frame.size + 1;
+    node.expanded = node.size > largePart && !(node.array && frame.leafElements);
+    if (!node.expanded) {
+      nodes_.resize(frame.node + 1);
+    }
+    if (!frames_.empty()) {
+      Frame& parent = frames_.back();
+      parent.whole.add(node.key);
+      parent.whole.add(node.digest);
+      parent.size += node.size;
+    }
+  }
+
+  std::string key_;
+  std::vector<OutlineNode> nodes_;
+  std::vector<Frame> frames_;
+  std::size_t containers_ = 0;
+};
+
+// Builds the parts asked for, by their ordinals, from the events of their
+// document: whole, or only their own values (an object without its objects
+// and arrays).
+class PartCollector {
+ public:
+  void request(std::size_t ordinal, bool ownValuesOnly, JsonDocument& into) {
+    requests_.emplace(std::pair(ordinal, ownValuesOnly), &into);
+  }
+
+  void beginObject() { open(JsonDocument::object()); }
+  void endObject() { close(); }
+  void beginArray(bool /*elementsOnOneLine*/) { open(JsonDocument::array()); }
+  void endArray() { close(); }
+  void key(std::string_view name) {
+    for (Capture& capture : captures_) {
+      capture.key = name;
+    }
+  }
+  void value(std::string_view json) {
+    for (Capture& capture : captures_) {
+      if (capture.skipped == 0) {
+        capture.place() = JsonDocument::parse(json);
+      }
+    }
+  }
+  void textValue(std::string_view json) { value(json); }
+  void finish() {}
+
+ private:
+  struct Capture {
+    bool ownValuesOnly;
+    std::vector<JsonDocument*> levels;
+    std::string key;
+    std::size_t skipped = 0;  // levels of an object or array left out
+
+    JsonDocument& place() {
+      JsonDocument& level = *levels.back();
+      if (level.is_array()) {
+        level.push_back(nullptr);
+        return level.back();
+      }
+      return level[key];
+    }
+  };
+
+  void open(JsonDocument&& container) {
+    for (Capture& capture : captures_) {
+      if (capture.skipped > 0 || (capture.ownValuesOnly && capture.levels.size() == 1)) {
+        ++capture.skipped;
+      } else {
+        JsonDocument& placed = capture.place();
+        placed = container;
+        capture.levels.push_back(&placed);
+      }
+    }
+    const std::size_t ordinal = containers_++;
+    for (const bool ownValuesOnly : {false, true}) {
+      const auto found = requests_.find(std::pair(ordinal, ownValuesOnly));
+      if (found != requests_.end()) {
+        *found->second = container;
+        captures_.push_back(Capture{ownValuesOnly, {found->second}, {}, 0});
+      }
+    }
+  }
+  void close() {
+    for (auto capture = captures_.begin(); capture != captures_.end();) {
+      if (capture->skipped > 0) {
+        --capture->skipped;
+      } else {
+        capture->levels.pop_back();
+      }
+      capture = capture->levels.empty() ? captures_.erase(capture) : capture + 1;
+    }
+  }
+
+  std::map<std::pair<std::size_t, bool>, JsonDocument*> requests_;
+  std::vector<Capture> captures_;
+  std::size_t containers_ = 0;
+};
+
+// One file's side of the comparison.
+struct Side {
+  ByteSpan bytes;
+  const std::string& name;
+  std::vector<OutlineNode> nodes;
+  PartCollector collector;
+};
+
+// What the comparison of the outlines found, in the order of the document:
+// parts to compare as documents, or elements that one list alone holds.
+struct Finding {
+  enum class Kind { compare, removed, inserted };
+  Kind kind;
+  std::string path;
+  std::unique_ptr<JsonDocument> first;
+  std::unique_ptr<JsonDocument> second;
+};
+
+class OutlineComparison {
+ public:
+  OutlineComparison(Side& first, Side& second) : first_(first), second_(second) {}
+
+  void compare(std::size_t firstIndex, std::size_t secondIndex, const std::string& path) {
+    const OutlineNode& a = first_.nodes[firstIndex];
+    const OutlineNode& b = second_.nodes[secondIndex];
+    if (a.digest == b.digest) {
+      return;
+    }
+    if (!a.expanded || !b.expanded || a.array != b.array || (!a.array && !sameKeys(a, b))) {
+      find(Finding::Kind::compare, path, &a, &b, false);
+      return;
+    }
+    if (!a.array) {
+      if (!(a.ownValues == b.ownValues)) {
+        find(Finding::Kind::compare, path, &a, &b, true);
+      }
+      for (std::size_t index = 0; index < a.parts.size(); ++index) {
+        const OutlineNode& part = first_.nodes[a.parts[index]];
+        compare(a.parts[index], b.parts[index], path + "/" + part.key);
+      }
+      return;
+    }
+    const std::vector<AlignmentStep> steps =
+        alignSequences(a.parts.size(), b.parts.size(), [&](std::size_t i, std::size_t j) {
+          return first_.nodes[a.parts[i]].digest == second_.nodes[b.parts[j]].digest;
+        });
+    forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
+      for (std::size_t index = 0; index < removed.size() || index < inserted.size(); ++index) {
+        const std::string element =
+            path + "/" + std::to_string(index < removed.size() ? removed[index] : inserted[index]);
+        if (index < removed.size() && index < inserted.size()) {
+          compare(a.parts[removed[index]], b.parts[inserted[index]], element);
+        } else if (index < removed.size()) {
+          find(Finding::Kind::removed, element, &first_.nodes[a.parts[removed[index]]], nullptr, false);
+        } else {
+          find(Finding::Kind::inserted, element, nullptr, &second_.nodes[b.parts[inserted[index]]], false);
+        }
+      }
+    });
+  }
+
+  std::vector<Finding>& findings() { return findings_; }
+
+ private:
+  bool sameKeys(const OutlineNode& a, const OutlineNode& b) const {
+    if (a.parts.size() != b.parts.size()) {
+      return false;
+    }
+    for (std::size_t index = 0; index < a.parts.size(); ++index) {
+      if (first_.nodes[a.parts[index]].key != second_.nodes[b.parts[index]].key) {
+        return false;
+      }
+    }
+    return true;
+  }
+  void find(Finding::Kind kind, const std::string& path, const OutlineNode* a, const OutlineNode* b,
+            bool ownValuesOnly) {
+    Finding finding{kind, path, nullptr, nullptr};
+    if (a != nullptr) {
+      finding.first = std::make_unique<JsonDocument>();
+      first_.collector.request(a->ordinal, ownValuesOnly, *finding.first);
+    }
+    if (b != nullptr) {
+      finding.second = std::make_unique<JsonDocument>();
+      second_.collector.request(b->ordinal, ownValuesOnly, *finding.second);
+    }
+    findings_.push_back(std::move(finding));
+  }
+
+  Side& first_;
+  Side& second_;
+  std::vector<Finding> findings_;
+};
+
+template <class Output>
+void streamEvents(ByteSpan bytes, const std::string& name, DocumentFormat format, Output& out) {
+  visitFormat(format, [&](auto type) {
+    using Record = typename decltype(type)::type;
+    streamDocument<Record>(bytes, name, formatName(format), out, false);
+  });
+}
+
+std::vector<OutlineNode> outlineOf(ByteSpan bytes, const std::string& name, DocumentFormat format) {
+  OutlineBuilder builder;
+  streamEvents(bytes, name, format, builder);
+  return builder.take();
+}
+
+std::string shownValue(const JsonDocument& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+}  // namespace
+
+bool writeFileDifferences(ByteSpan first, const std::string& firstName, ByteSpan second, const std::string& secondName,
+                          DocumentFormat format, const TextSink& out) {
+  Side firstSide{first, firstName, outlineOf(first, firstName, format), {}};
+  Side secondSide{second, secondName, outlineOf(second, secondName, format), {}};
+  OutlineComparison comparison(firstSide, secondSide);
+  comparison.compare(0, 0, "");
+  if (comparison.findings().empty()) {
+    return false;
+  }
+  streamEvents(first, firstName, format, firstSide.collector);
+  streamEvents(second, secondName, format, secondSide.collector);
+  bool differ = false;
+  for (const Finding& finding : comparison.findings()) {
+    switch (finding.kind) {
+      case Finding::Kind::compare:
+        differ = writeDifferences(*finding.first, *finding.second, out, finding.path) || differ;
+        break;
+      case Finding::Kind::removed:
+        out("- " + finding.path + ": " + shownValue(*finding.first) + "\n");
+        differ = true;
+        break;
+      case Finding::Kind::inserted:
+        out("+ " + finding.path + ": " + shownValue(*finding.second) + "\n");
+        differ = true;
+        break;
+    }
+  }
+  return differ;
+}
+
+}  // namespace stagegen

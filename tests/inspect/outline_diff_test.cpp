@@ -1,0 +1,97 @@
+#include "inspect/outline_diff.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chara/character.hpp"
+#include "codec/record_file.hpp"
+#include "inspect/document_diff.hpp"
+#include "inspect/json_writer.hpp"
+#include "stagefile/stage_file.hpp"
+
+namespace stagegen {
+namespace {
+
+Character largeCharacter() {
+  Character character;
+  character.name = "Boss";
+  for (int index = 0; index < 150; ++index) {
+    Flow& flow = character.flows.emplace_back();
+    flow.wordA = index;
+    flow.commands = {Command(1), Command(19)};
+    flow.commands[1].payload()->setText("line\r\nnext " + std::to_string(index) + "\r\n");
+  }
+  return character;
+}
+
+template <class Record>
+std::string linesOfWholeDocuments(const Record& first, const Record& second) {
+  std::string lines;
+  writeDifferences(JsonDocument::parse(jsonTextOf("f", first)), JsonDocument::parse(jsonTextOf("f", second)),
+                   [&](std::string_view line) { lines += line; });
+  return lines;
+}
+
+template <class Record>
+std::string linesOfFiles(const Record& first, const Record& second, DocumentFormat format) {
+  const ByteBuffer firstBytes = writeRecordFile(first);
+  const ByteBuffer secondBytes = writeRecordFile(second);
+  std::string lines;
+  writeFileDifferences(firstBytes, "a", secondBytes, "b", format, [&](std::string_view line) { lines += line; });
+  return lines;
+}
+
+// Streamed through outlines, a diff of large files says what the diff of
+// their whole documents says, line for line.
+TEST(OutlineDiff, GivesTheLinesOfTheWholeDocuments) {
+  const Character base = largeCharacter();
+  const std::vector<std::function<void(Character&)>> changes = {
+      [](Character&) {},
+      [](Character& c) { c.flows[100].wordA = -5; },
+      [](Character& c) { c.flows.erase(c.flows.begin() + 50); },
+      [](Character& c) { c.flows.insert(c.flows.begin() + 70, c.flows[3]); },
+      [](Character& c) { c.name = "Boss 2"; },
+      [](Character& c) { c.flows[120].commands[1].payload()->setText("line\r\nother\r\n"); },
+      [](Character& c) {
+        c.wordJ = 3;
+        c.flows[10].commands.pop_back();
+        c.flows.push_back(c.flows[0]);
+      },
+      [](Character& c) { c.flows.resize(2); },
+  };
+  for (std::size_t index = 0; index < changes.size(); ++index) {
+    Character changed = base;
+    changes[index](changed);
+    const std::string expected = linesOfWholeDocuments(base, changed);
+    EXPECT_EQ(linesOfFiles(base, changed, DocumentFormat::character), expected) << "change " << index;
+    EXPECT_EQ(linesOfFiles(changed, base, DocumentFormat::character), linesOfWholeDocuments(changed, base))
+        << "change " << index << " the other way";
+    EXPECT_EQ(expected.empty(), index == 0);
+  }
+}
+
+TEST(OutlineDiff, AlignsTheCharactersOfAStage) {
+  Stage stage;
+  for (int index = 0; index < 12; ++index) {
+    Character character = largeCharacter();
+    character.name = "C" + std::to_string(index);
+    character.flows.resize(40);
+    stage.palette.characters.elements.push_back(character);
+  }
+  stage.palette.characters.count = 12;
+  Stage inserted = stage;
+  inserted.palette.characters.elements.insert(inserted.palette.characters.elements.begin() + 6,
+                                              stage.palette.characters.elements[2]);
+  inserted.palette.characters.count = 13;
+  inserted.palette.characters.elements[9].flows[7].wordB = 1;
+  const std::string lines = linesOfFiles(stage, inserted, DocumentFormat::stage);
+  EXPECT_EQ(lines, linesOfWholeDocuments(stage, inserted));
+  EXPECT_EQ(lines.rfind("+ /palette/characters/6: {\"wordA\":0,", 0), 0u) << lines;
+  EXPECT_NE(lines.find("}\n/palette/characters/8/flows/7/wordB: 0 → 1\n"), std::string::npos) << lines;
+}
+
+}  // namespace
+}  // namespace stagegen
