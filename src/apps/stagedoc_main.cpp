@@ -10,11 +10,11 @@
 #include "host/console.hpp"
 #include "host/program_arguments.hpp"
 #include "host/run_tool.hpp"
+#include "host/standard_output.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/dropped_document.hpp"
 #include "inspect/stagedoc_commands.hpp"
-#include "inspect/standard_output.hpp"
 
 namespace stagegen {
 namespace {

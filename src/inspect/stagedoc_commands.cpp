@@ -12,9 +12,11 @@
 #include "codec/input_error.hpp"
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
+#include "host/command_file.hpp"
 #include "host/console.hpp"
 #include "host/host_file.hpp"
 #include "host/stale_temporaries.hpp"
+#include "host/standard_output.hpp"
 #include "host/tool_error.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_text.hpp"
@@ -24,57 +26,10 @@
 #include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/outline_diff.hpp"
-#include "inspect/standard_output.hpp"
 #include "inspect/streaming_dump.hpp"
 
 namespace stagegen {
 namespace {
-
-// A file of the command line: its name as the user gave it, for messages, and
-// the path of the host.
-struct CommandFile {
-  explicit CommandFile(std::string given) : name(std::move(given)), path(hostPath(name)) {}
-
-  std::string name;
-  std::filesystem::path path;
-};
-
-// The host names a file in its messages by its last component, as the
-// generators, which work in one folder, want; stagedoc names it as given.
-template <class Act>
-decltype(auto) namedAsGiven(const CommandFile& file, Act&& act) {
-  try {
-    return act();
-  } catch (const InputError&) {
-    throw;
-  } catch (const ToolError& error) {
-    const std::string hostName = displayName(file.path) + ": ";
-    const std::string message = error.what();
-    if (message.rfind(hostName, 0) != 0 || hostName == file.name + ": ") {
-      throw;
-    }
-    throw ToolError(error.status(), file.name + ": " + message.substr(hostName.size()));
-  }
-}
-
-// Whether `output` names the file `input`: the same name, or another name of
-// the same file (a link, another spelling of the folder).
-bool sameFile(const std::filesystem::path& input, const std::filesystem::path& output) {
-  std::error_code error;
-  if (std::filesystem::equivalent(input, output, error)) {
-    return true;
-  }
-  const std::filesystem::path inputPlace = std::filesystem::absolute(input, error).lexically_normal();
-  return !error && inputPlace == std::filesystem::absolute(output, error).lexically_normal() && !error;
-}
-
-// A result written over its own input would lose the input before it is read
-// whole; the command line is refused before anything is written.
-void refuseOutputOverInput(const CommandFile& input, const CommandFile& output) {
-  if (sameFile(input.path, output.path)) {
-    throw ToolError(ExitStatus::usage, output.name + ": 出力が入力のファイルと同じです。別の名前を指定してください。");
-  }
-}
 
 std::optional<DocumentFormat> formatByName(const CommandFile& file) {
   return formatOfFileName(displayName(file.path.filename()));
@@ -110,34 +65,6 @@ TextSink textSinkOf(const ByteSink& sink) {
   return [sink](std::string_view text) { sink(ByteSpan(reinterpret_cast<const Byte*>(text.data()), text.size())); };
 }
 
-InputFileBytes mappedInput(const CommandFile& file) {
-  return namedAsGiven(file, [&] { return mapInputFile(file.path); });
-}
-
-void replaceOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents) {
-  namedAsGiven(file, [&] { replaceFileAtomically(file.path, writeContents); });
-}
-
-// Mapped bytes are the file's own: once they are shown or written, this
-// tells whether they were the bytes that were checked, that is whether no
-// other program has changed the file meanwhile (InputFileBytes::checkUnchanged).
-void checkUnchanged(const CommandFile& file, const InputFileBytes& input) {
-  namedAsGiven(file, [&] { input.checkUnchanged(); });
-}
-
-// Runs `use`, which reads the mapped bytes of `file`. When it fails (on a
-// record that no longer reads, say) and the file has changed meanwhile, the
-// failure is the change.
-template <class Use>
-void tellingChanges(const CommandFile& file, const InputFileBytes& input, Use&& use) {
-  try {
-    use();
-  } catch (...) {
-    checkUnchanged(file, input);
-    throw;
-  }
-}
-
 // Calls use(std::type_identity<Record>{}, input) with the format's record
 // type and the file's bytes, held once, for a streamed dump, once the whole
 // file is known to hold a Record: a dump of a malformed file fails before
@@ -146,8 +73,8 @@ void tellingChanges(const CommandFile& file, const InputFileBytes& input, Use&& 
 // bytes.
 template <class Use>
 void withCheckedRecordFile(const CommandFile& file, DocumentFormat format, Use&& use) {
-  const InputFileBytes input = mappedInput(file);
-  tellingChanges(file, input, [&] {
+  const InputFileBytes input = mapCommandInput(file);
+  runTellingCommandInputChanges(file, input, [&] {
     visitFormat(format, [&](auto type) {
       using Record = typename decltype(type)::type;
       checkRecordFile<Record>(input.bytes(), file.name);
@@ -171,7 +98,7 @@ JsonDocument parsedJson(const CommandFile& json) {
   std::ifstream file(json.path, std::ios::binary);
   if (!file || !std::filesystem::is_regular_file(json.path)) {
     // the tools' message for a missing or unreadable file
-    namedAsGiven(json, [&] { readInputFile(json.path); });
+    readCommandInput(json);
   }
   return parseJsonText(file, json.name);
 }
@@ -183,8 +110,8 @@ struct ReadFile {
 };
 
 ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
-  ReadFile read{mappedInput(file), 0};
-  tellingChanges(file, read.input, [&] {
+  ReadFile read{mapCommandInput(file), 0};
+  runTellingCommandInputChanges(file, read.input, [&] {
     visitFormat(format, [&](auto type) {
       using Record = typename decltype(type)::type;
       RecordChecker checker(read.input.bytes(), file.name, NoticeSink{});
@@ -260,13 +187,13 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
   withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) {
     std::optional<NonCanonicalPlace> place;
     if (outputFile) {
-      replaceOutput(*outputFile, [&](const ByteSink& write) {
+      replaceCommandOutput(*outputFile, [&](const ByteSink& write) {
         place = writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
-        checkUnchanged(file, mapped);
+        checkCommandInputUnchanged(file, mapped);
       });
     } else {
       place = writeDump(mapped.bytes(), file.name, resolved, writeStandardOutput);
-      checkUnchanged(file, mapped);
+      checkCommandInputUnchanged(file, mapped);
       flushStandardOutput();
     }
     if (place) {
@@ -300,7 +227,7 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
     Record record;
     JsonReader(document, name).readDocument(record);
     document = JsonDocument();
-    replaceOutput(outputFile, [&](const ByteSink& write) { streamRecordFile(record, write); });
+    replaceCommandOutput(outputFile, [&](const ByteSink& write) { streamRecordFile(record, write); });
   });
 }
 
@@ -318,13 +245,13 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
   const ReadFile secondRead = readForComparing(secondFile, secondFormat);
   bool documentsDiffer = false;
   bool bytesDiffer = false;
-  tellingChanges(firstFile, firstRead.input, [&] {
-    tellingChanges(secondFile, secondRead.input, [&] {
+  runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
+    runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
       documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
                                              secondFile.name, firstFormat, writeStandardOutput);
       bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
-      checkUnchanged(firstFile, firstRead.input);
-      checkUnchanged(secondFile, secondRead.input);
+      checkCommandInputUnchanged(firstFile, firstRead.input);
+      checkCommandInputUnchanged(secondFile, secondRead.input);
     });
   });
   flushStandardOutput();
@@ -338,17 +265,17 @@ void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
     streamDocument<Record>(mapped.bytes(), file.name, formatName(resolved), lines, false);
-    checkUnchanged(file, mapped);
+    checkCommandInputUnchanged(file, mapped);
   });
   flushStandardOutput();
 }
 
 void convertForGit(const std::string& input, std::optional<DocumentFormat> format) {
   const CommandFile file(input);
-  const InputFileBytes bytes = mappedInput(file);
-  tellingChanges(file, bytes, [&] {
+  const InputFileBytes bytes = mapCommandInput(file);
+  runTellingCommandInputChanges(file, bytes, [&] {
     writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), writeStandardOutput);
-    checkUnchanged(file, bytes);
+    checkCommandInputUnchanged(file, bytes);
   });
   flushStandardOutput();
 }
