@@ -25,24 +25,32 @@ struct Digest {
   friend bool operator==(const Digest&, const Digest&) = default;
 
   void add(std::string_view bytes) {
-    addByte(bytes.size() & 0xFF);
-    addByte((bytes.size() >> 8) & 0xFF);
-    addByte((bytes.size() >> 16) & 0xFF);
-    for (const char byte : bytes) {
-      addByte(static_cast<unsigned char>(byte));
+    addWord(bytes.size());
+    for (std::size_t start = 0; start < bytes.size(); start += 8) {
+      std::uint64_t word = 0;
+      for (std::size_t index = start; index < bytes.size() && index < start + 8; ++index) {
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[index])} << (8 * (index - start));
+      }
+      addWord(word);
     }
   }
   void add(const Digest& part) {
-    for (int shift = 0; shift < 64; shift += 8) {
-      addByte((part.first >> shift) & 0xFF);
-      addByte((part.second >> shift) & 0xFF);
-    }
+    addWord(part.first);
+    addWord(part.second);
   }
 
  private:
-  void addByte(std::uint64_t byte) {
-    first = (first ^ byte) * 0x100000001b3;
-    second = ((second << 5 | second >> 59) ^ byte) * 0xff51afd7ed558ccd;
+  // Eight bytes at a time into each hash, through two different mixers in
+  // which every bit of the word reaches every bit of the state.
+  void addWord(std::uint64_t word) {
+    first = mixed(first ^ word, 0xff51afd7ed558ccd, 0xc4ceb9fe1a85ec53, 33, 33);
+    second = mixed(second + word * 0x9e3779b97f4a7c15, 0xbf58476d1ce4e5b9, 0x94d049bb133111eb, 30, 27);
+  }
+  static std::uint64_t mixed(std::uint64_t value, std::uint64_t firstFactor, std::uint64_t secondFactor, int firstShift,
+                             int secondShift) {
+    value = (value ^ (value >> firstShift)) * firstFactor;
+    value = (value ^ (value >> secondShift)) * secondFactor;
+    return value ^ (value >> 31);
   }
 };
 
