@@ -34,7 +34,6 @@
 #include "stageinfo/stage_info.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "stageinfo/table_encoding.hpp"
-#include "worldmap/world_map_generator.hpp"
 #include "worldmapfile/world_map.hpp"
 
 namespace stagegen::fuzzing {
@@ -141,10 +140,12 @@ ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
   return writeRecordFile(record);
 }
 
-// A record file's format: the record it holds and the file's name in messages.
+// A record file's format: the record it holds, the file's name in messages
+// and stagedoc's name of the format.
 template <class Record>
 struct RecordFormat {
-  const char* fileName;
+  std::string fileName;
+  DocumentFormat format;
 };
 
 template <class Record>
@@ -210,23 +211,12 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
   }
 }
 
-template <class Record>
-DocumentFormat documentFormatOf() {
-  for (const DocumentFormat format : {DocumentFormat::stage, DocumentFormat::character, DocumentFormat::flow,
-                                      DocumentFormat::worldMap, DocumentFormat::stageEvent}) {
-    if (visitFormat(format, [](auto type) { return std::is_same_v<typename decltype(type)::type, Record>; })) {
-      return format;
-    }
-  }
-  return DocumentFormat::stage;
-}
-
 // git's text conversion shows any input without failing: a file that reads
 // exactly as its dump, one that does not with the reader's message.
 template <class Record>
 void checkGitText(const RecordFormat<Record>& format, ByteSpan input, const std::optional<Record>& record) {
   const std::string fileName = format.fileName;
-  const DocumentFormat documentFormat = documentFormatOf<Record>();
+  const DocumentFormat documentFormat = format.format;
   std::string text;
   try {
     writeGitText(input, fileName, documentFormat, [&](std::string_view chunk) { text += chunk; });
@@ -314,11 +304,35 @@ bool acceptsRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
   return readRecord(format, input).has_value();
 }
 
-const RecordFormat<Stage> stageFile{palette_files::templateStage.data()};
-const RecordFormat<Character> characterFile{palette_files::stageCharacter.data()};
-const RecordFormat<Flow> flowFile{palette_files::nextPageFlow.data()};
-const RecordFormat<WorldMap> worldMapFile{templateWorldMapFileName.data()};
-const RecordFormat<StageEvent> stageEventFile{stageEventFileName.data()};
+// The fuzzer of a format: its record files, named as stagedoc tells them
+// apart (the stage also as a palette run carries it).
+template <DocumentFormat format>
+void checkFormat(ByteSpan input) {
+  visitFormat(format, [input](auto type) {
+    using Record = typename decltype(type)::type;
+    const DocumentFormatEntry& entry = documentFormats[static_cast<std::size_t>(format)];
+    const std::string fileName =
+        std::string(entry.nameMark.empty() ? std::string_view("fuzz") : entry.nameMark) + std::string(entry.ending);
+    checkRecordFile(RecordFormat<Record>{fileName, format}, input);
+    if constexpr (std::is_same_v<Record, Stage>) {
+      checkCarriedStage(input);
+    }
+  });
+}
+
+template <DocumentFormat format>
+bool acceptsFormat(ByteSpan input) {
+  return visitFormat(format, [input](auto type) {
+    using Record = typename decltype(type)::type;
+    return acceptsRecordFile(RecordFormat<Record>{"fuzz", format}, input);
+  });
+}
+
+template <std::size_t... index>
+std::vector<InputCheck> formatChecks(std::index_sequence<index...> /*formats*/) {
+  return {InputCheck{documentFormats[index].fuzzTarget, checkFormat<documentFormats[index].format>,
+                     acceptsFormat<documentFormats[index].format>}...};
+}
 
 // --- The stage information table ---
 
@@ -585,28 +599,20 @@ void checkStagedocBuild(ByteSpan input) {
   });
 }
 
-const std::array<InputCheck, 9> checks{{
-    {"stage_file",
-     [](ByteSpan input) {
-       checkRecordFile(stageFile, input);
-       checkCarriedStage(input);
-     },
-     [](ByteSpan input) { return acceptsRecordFile(stageFile, input); }},
-    {"character", [](ByteSpan input) { checkRecordFile(characterFile, input); },
-     [](ByteSpan input) { return acceptsRecordFile(characterFile, input); }},
-    {"flow", [](ByteSpan input) { checkRecordFile(flowFile, input); },
-     [](ByteSpan input) { return acceptsRecordFile(flowFile, input); }},
-    {"world_map", [](ByteSpan input) { checkRecordFile(worldMapFile, input); },
-     [](ByteSpan input) { return acceptsRecordFile(worldMapFile, input); }},
-    {"stage_event", [](ByteSpan input) { checkRecordFile(stageEventFile, input); },
-     [](ByteSpan input) { return acceptsRecordFile(stageEventFile, input); }},
-    {"stage_info_normal", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Normal); },
-     [](ByteSpan input) { return readTable(input, PaletteVariant::Normal).has_value(); }},
-    {"stage_info_hard", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Hard); },
-     [](ByteSpan input) { return readTable(input, PaletteVariant::Hard).has_value(); }},
-    {"map_stage_infos", checkMapStageInfos, [](ByteSpan input) { return readMapStages(input).has_value(); }},
-    {"stagedoc_build", checkStagedocBuild, [](ByteSpan input) { return buildOrRefuse(input).has_value(); }},
-}};
+// The formats' fuzzers, then the others.
+const std::vector<InputCheck> checks = [] {
+  std::vector<InputCheck> all = formatChecks(std::make_index_sequence<documentFormats.size()>());
+  const InputCheck others[] = {
+      {"stage_info_normal", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Normal); },
+       [](ByteSpan input) { return readTable(input, PaletteVariant::Normal).has_value(); }},
+      {"stage_info_hard", [](ByteSpan input) { checkStageInfoTable(input, PaletteVariant::Hard); },
+       [](ByteSpan input) { return readTable(input, PaletteVariant::Hard).has_value(); }},
+      {"map_stage_infos", checkMapStageInfos, [](ByteSpan input) { return readMapStages(input).has_value(); }},
+      {"stagedoc_build", checkStagedocBuild, [](ByteSpan input) { return buildOrRefuse(input).has_value(); }},
+  };
+  all.insert(all.end(), std::begin(others), std::end(others));
+  return all;
+}();
 
 }  // namespace
 

@@ -19,12 +19,15 @@
 namespace stagegen {
 namespace {
 
-constexpr std::string_view helpText =
+// The formats' part comes from their list, as every format must be in it.
+const std::string helpText =
     "使い方: stagedoc <コマンド> [--format 形式] ファイル...\n"
+    "\n" +
+    formatDescriptions() +
+    " のファイルを JSON で見せ、\n"
+    "JSON から書き戻します。形式はファイル名で決まり、--format " +
+    formatNames() +
     "\n"
-    "ステージ (.stg4_1010)、キャラクター (.cha)、フロー (.flw)、ワールドマップ (.dat)、\n"
-    "ステージイベント (名前に「ステージイベント」を含む .dat) のファイルを JSON で見せ、\n"
-    "JSON から書き戻します。形式はファイル名で決まり、--format stage|character|flow|worldmap|stageevent\n"
     "で指定することもできます。\n"
     "\n"
     "コマンド:\n"

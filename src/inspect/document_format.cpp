@@ -1,20 +1,10 @@
 #include "inspect/document_format.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <utility>
 
 namespace stagegen {
 namespace {
-
-constexpr std::array<std::pair<DocumentFormat, std::string_view>, 5> names{{
-    {DocumentFormat::stage, "stage"},
-    {DocumentFormat::character, "character"},
-    {DocumentFormat::flow, "flow"},
-    {DocumentFormat::worldMap, "worldmap"},
-    {DocumentFormat::stageEvent, "stageevent"},
-}};
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() &&
@@ -24,21 +14,38 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
                     });
 }
 
+// The columns that UTF-8 text takes on a console: two for each character
+// outside ASCII (the help's are all wide), one for the others.
+std::size_t columnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) {
+      columns += 1;
+    } else if ((value & 0xC0U) == 0xC0U) {
+      columns += 2;
+    }
+  }
+  return columns;
+}
+
+constexpr std::size_t helpColumns = 84;
+
 }  // namespace
 
 std::string_view formatName(DocumentFormat format) {
-  for (const auto& [named, name] : names) {
-    if (named == format) {
-      return name;
+  for (const DocumentFormatEntry& entry : documentFormats) {
+    if (entry.format == format) {
+      return entry.name;
     }
   }
   return {};
 }
 
 std::optional<DocumentFormat> formatNamed(std::string_view name) {
-  for (const auto& [format, formatName] : names) {
-    if (formatName == name) {
-      return format;
+  for (const DocumentFormatEntry& entry : documentFormats) {
+    if (entry.name == name) {
+      return entry.format;
     }
   }
   return std::nullopt;
@@ -46,26 +53,42 @@ std::optional<DocumentFormat> formatNamed(std::string_view name) {
 
 std::string formatNames() {
   std::string text;
-  for (const auto& [format, name] : names) {
+  for (const DocumentFormatEntry& entry : documentFormats) {
     text += text.empty() ? "" : "|";
-    text += name;
+    text += entry.name;
+  }
+  return text;
+}
+
+std::string formatDescriptions() {
+  std::string text;
+  std::size_t lineStart = 0;
+  for (const DocumentFormatEntry& entry : documentFormats) {
+    std::string description = std::string(entry.label) + " (";
+    if (!entry.nameMark.empty()) {
+      description += "名前に「" + std::string(entry.nameMark) + "」を含む ";
+    }
+    description += std::string(entry.ending) + ")";
+    if (!text.empty()) {
+      text += "、";
+      if (columnsOf(std::string_view(text).substr(lineStart)) + columnsOf(description) > helpColumns) {
+        text += "\n";
+        lineStart = text.size();
+      }
+    }
+    text += description;
   }
   return text;
 }
 
 std::optional<DocumentFormat> formatOfFileName(std::string_view name) {
-  if (endsWithIgnoringCase(name, ".stg4_1010")) {
-    return DocumentFormat::stage;
-  }
-  if (endsWithIgnoringCase(name, ".cha")) {
-    return DocumentFormat::character;
-  }
-  if (endsWithIgnoringCase(name, ".flw")) {
-    return DocumentFormat::flow;
-  }
-  if (endsWithIgnoringCase(name, ".dat")) {
-    return name.find("ステージイベント") != std::string_view::npos ? DocumentFormat::stageEvent
-                                                                   : DocumentFormat::worldMap;
+  for (const bool marked : {true, false}) {
+    for (const DocumentFormatEntry& entry : documentFormats) {
+      if (entry.nameMark.empty() != marked && endsWithIgnoringCase(name, entry.ending) &&
+          name.find(entry.nameMark) != std::string_view::npos) {
+        return entry.format;
+      }
+    }
   }
   return std::nullopt;
 }

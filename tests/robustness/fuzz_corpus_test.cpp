@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "fuzz/input_checks.hpp"
 #include "fuzz/seed_inputs.hpp"
 #include "host/host_file.hpp"
+#include "inspect/document_format.hpp"
 
 namespace stagegen {
 namespace {
@@ -61,6 +63,24 @@ TEST(FuzzCorpus, EveryStoredInputPassesItsCheckAndEverySeedIsAccepted) {
         }
       }
     }
+  }
+}
+
+// The build makes one fuzzer per check, and the record files' fuzzers are
+// stagedoc's formats.
+TEST(FuzzTargets, TheBuildMakesAFuzzerOfEveryCheckAndEveryFormat) {
+  std::set<std::string> built;
+  std::istringstream names(FUZZ_TARGETS);
+  for (std::string name; names >> name;) {
+    built.insert(name);
+  }
+  std::set<std::string> checked;
+  for (const InputCheck& check : inputChecks()) {
+    checked.insert(std::string(check.name));
+  }
+  EXPECT_EQ(built, checked);
+  for (const DocumentFormatEntry& format : documentFormats) {
+    EXPECT_EQ(checked.count(std::string(format.fuzzTarget)), 1U) << format.name;
   }
 }
 
