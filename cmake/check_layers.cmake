@@ -1,8 +1,12 @@
 # The layers of src/: each folder is one library, and a folder includes only
 # folders listed before it in src/CMakeLists.txt. Run as a test:
-#   cmake -D SOURCE_DIR=<repository> -P check_layers.cmake
+#   cmake -D SOURCE_DIR=<repository> -D GRAPH=<build>/layer_graph.cmake -P check_layers.cmake
 # Every include of a folder listed after the including one, or of a folder
-# that is not listed, is reported, and the test fails.
+# that is not listed, is reported, and the test fails. With the build's
+# graph of links (cmake/LayerGraph.cmake), so is every include of a folder
+# whose library the including code does not see: a source of a library or
+# program includes only the folders of the libraries it links (and their
+# public links), a header of src/ only the folders its library passes on.
 file(STRINGS ${SOURCE_DIR}/src/CMakeLists.txt subdirectories REGEX "^add_subdirectory\\(")
 set(order)
 foreach(line IN LISTS subdirectories)
@@ -11,6 +15,24 @@ foreach(line IN LISTS subdirectories)
 endforeach()
 
 set(wrong 0)
+
+# Reports each include in `source` of a library's folder not in `allowed`
+# (apps/, the programs' folder, has no library).
+function(check_includes source allowed why)
+  file(STRINGS ${source} includes REGEX "^#include \"[a-z0-9_]+/")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([a-z0-9_]+)/.*" "\\1" used "${include}")
+    list(FIND libraryFolders ${used} library)
+    list(FIND allowed ${used} allowedAt)
+    if(NOT library EQUAL -1 AND allowedAt EQUAL -1)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+      message("${shown}: ${include}: ${why}")
+      math(EXPR wrong "${wrong} + 1")
+      set(wrong ${wrong} PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
 foreach(folder IN LISTS order)
   list(FIND order ${folder} level)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.cpp ${SOURCE_DIR}/src/${folder}/*.hpp)
@@ -27,6 +49,25 @@ foreach(folder IN LISTS order)
     endforeach()
   endforeach()
 endforeach()
+
+if(DEFINED GRAPH)
+  include(${GRAPH})
+  foreach(target IN LISTS targets)
+    foreach(source IN LISTS ${target}_sources)
+      check_includes(${source} "${${target}_includable}"
+                     "${target} links no library that gives it (it sees ${${target}_includable})")
+    endforeach()
+    set(folder "${${target}_folder}")
+    if(folder)
+      file(GLOB headers ${SOURCE_DIR}/src/${folder}/*.hpp)
+      foreach(header IN LISTS headers)
+        check_includes(${header} "${${target}_exposed}"
+                       "${target} does not pass that library on to what includes its headers (it passes on ${${target}_exposed})")
+      endforeach()
+    endif()
+  endforeach()
+endif()
+
 if(wrong GREATER 0)
-  message(FATAL_ERROR "${wrong} includes against the layer order of src/CMakeLists.txt")
+  message(FATAL_ERROR "${wrong} includes against the layers of src/ or the links of the build")
 endif()
