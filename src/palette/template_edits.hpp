@@ -121,25 +121,21 @@ inline constexpr std::array<FlowEdit, 2> nextWorld{
 };
 
 // The turns to the next and to the previous page, whose templates hold the
-// mark text and the blank rows in opposite order.
-inline constexpr std::array<FlowEdit, 7> nextPage{
-    ConditionEdit{layout::worldCondition, ConditionField::value, Value::world},
-    ConditionEdit{layout::pageCondition, ConditionField::value, Value::fromPage},
-    TextEdit{layout::pageTurnTextCommand, Text::stageEntries},
-    TextEdit{layout::pageTurnTextCommand + 1, Text::blankRows},
-    TextEdit{layout::pageTurnTextCommand + 2, Text::stageMarks},
-    TextEdit{layout::pageTurnTextCommand + 3, Text::separatorRows},
-    SlotCommandsEdit{layout::pageTurnSlotCommand},
-};
-inline constexpr std::array<FlowEdit, 7> previousPage{
-    ConditionEdit{layout::worldCondition, ConditionField::value, Value::world},
-    ConditionEdit{layout::pageCondition, ConditionField::value, Value::fromPage},
-    TextEdit{layout::pageTurnTextCommand, Text::stageEntries},
-    TextEdit{layout::pageTurnTextCommand + 1, Text::stageMarks},
-    TextEdit{layout::pageTurnTextCommand + 2, Text::blankRows},
-    TextEdit{layout::pageTurnTextCommand + 3, Text::separatorRows},
-    SlotCommandsEdit{layout::pageTurnSlotCommand},
-};
+// mark text and the blank rows in opposite order: `second` and `third` are
+// the texts of the second and third text commands.
+constexpr std::array<FlowEdit, 7> pageTurn(Text second, Text third) {
+  return {
+      ConditionEdit{layout::worldCondition, ConditionField::value, Value::world},
+      ConditionEdit{layout::pageCondition, ConditionField::value, Value::fromPage},
+      TextEdit{layout::pageTurnTextCommand, Text::stageEntries},
+      TextEdit{layout::pageTurnTextCommand + 1, second},
+      TextEdit{layout::pageTurnTextCommand + 2, third},
+      TextEdit{layout::pageTurnTextCommand + 3, Text::separatorRows},
+      SlotCommandsEdit{layout::pageTurnSlotCommand},
+  };
+}
+inline constexpr std::array<FlowEdit, 7> nextPage = pageTurn(Text::blankRows, Text::stageMarks);
+inline constexpr std::array<FlowEdit, 7> previousPage = pageTurn(Text::stageMarks, Text::blankRows);
 
 // What generation writes at the edits' places for one record. Only what its
 // list uses is asked for.
