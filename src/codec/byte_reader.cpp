@@ -1,6 +1,7 @@
 #include "codec/byte_reader.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "codec/input_error.hpp"
 
@@ -31,15 +32,19 @@ void ByteReader::fail(const std::string& problem) const {
 }
 
 std::string ByteReader::context() const {
+  std::vector<const Scope*> scopes;
+  for (const Scope* scope = innermost_; scope != nullptr; scope = scope->outer_) {
+    scopes.push_back(scope);
+  }
   std::string text;
-  for (const Frame& frame : frames_) {
+  for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
     if (!text.empty()) {
       text += "、";
     }
-    text += frame.label;
-    if (frame.index != Scope::noIndex) {
+    text += (*scope)->label_;
+    if ((*scope)->index_ != Scope::noIndex) {
       text += ' ';
-      text += std::to_string(frame.index);
+      text += std::to_string((*scope)->index_);
     }
   }
   return text;

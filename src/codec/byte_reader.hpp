@@ -82,31 +82,33 @@ class ByteReader {
 
   // Names one record being read, for the duration of its reading, such as
   // "フロー 3" inside "キャラクター 40". `label` must outlive the scope (a
-  // string literal).
+  // string literal). A large file enters millions of scopes, so each is held
+  // where it is made, linked to the one around it.
   class Scope {
    public:
-    Scope(ByteReader& reader, const char* label, std::int64_t index = noIndex) : reader_(reader) {
-      reader_.frames_.push_back(Frame{label, index});
+    Scope(ByteReader& reader, const char* label, std::int64_t index = noIndex)
+        : reader_(reader), label_(label), index_(index), outer_(reader.innermost_) {
+      reader_.innermost_ = this;
     }
-    ~Scope() { reader_.frames_.pop_back(); }
+    ~Scope() { reader_.innermost_ = outer_; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
     static constexpr std::int64_t noIndex = -1;
 
    private:
+    friend class ByteReader;
+
     ByteReader& reader_;
+    const char* label_;
+    std::int64_t index_;
+    const Scope* outer_;
   };
 
   // The records being read, outermost first, e.g. "キャラクター 40、フロー 3".
   std::string context() const;
 
  private:
-  struct Frame {
-    const char* label;
-    std::int64_t index;
-  };
-
   // Ensures that `size` more bytes are there before they are read.
   void require(std::size_t size) const {
     if (size > remaining()) {
@@ -118,7 +120,7 @@ class ByteReader {
   ByteSpan data_;
   std::size_t offset_ = 0;
   std::string fileName_;
-  std::vector<Frame> frames_;
+  const Scope* innermost_ = nullptr;
 };
 
 }  // namespace stagegen

@@ -99,25 +99,42 @@ ByteSpan joined(ByteSpan runs, ByteSpan run) {
   return runs.empty() ? run : ByteSpan(runs.data(), runs.size() + run.size());
 }
 
+// The image steps `steps`, `size` stored bytes one after the other: read as
+// one span when the file holds them all (as a large stage's millions of
+// payloads do), else run by run, so that a file that ends among them fails
+// at the run that does not fit, with the bytes that run needs.
+ByteSpan readRuns(ByteReader& in, std::span<const PayloadStep> steps, std::size_t size) {
+  if (steps.empty()) {
+    return {};
+  }
+  if (size <= in.remaining()) {
+    return in.readSpan(size);
+  }
+  ByteSpan runs;
+  for (const PayloadStep& step : steps) {
+    runs = joined(runs, in.readSpan(step.image.size));
+  }
+  return runs;
+}
+
 }  // namespace
 
 StoredForm<CommandPayload>::View StoredForm<CommandPayload>::read(ByteReader& in, const CommandPayload& shape) {
   View view;
   view.layout = &shape.layout();
-  bool behindText = false;
-  for (const PayloadStep& step : view.layout->storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      ByteSpan& runs = behindText ? view.tail : view.runs;
-      runs = joined(runs, in.readSpan(step.image.size));
-      continue;
-    }
-    if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
-      view.block = StoredForm<CountedBlock>::read(in, {});
-    } else {
-      view.text = StoredForm<std::string>::read(in, {});
-    }
-    behindText = true;
+  const PayloadLayout& layout = *view.layout;
+  const std::span<const PayloadStep> steps = layout.storedSteps();
+  view.runs = readRuns(in, steps.first(layout.textStep), layout.storedBytesInFrontOfText);
+  if (layout.textStep == steps.size()) {
+    return view;
   }
+  if (layout.textKind == PayloadTextKind::verbatimBlock) {
+    view.block = StoredForm<CountedBlock>::read(in, {});
+  } else {
+    view.text = StoredForm<std::string>::read(in, {});
+  }
+  view.tail =
+      readRuns(in, steps.subspan(layout.textStep + 1), layout.storedImageBytes - layout.storedBytesInFrontOfText);
   return view;
 }
 

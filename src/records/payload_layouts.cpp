@@ -30,6 +30,7 @@ constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t i
   row.textRange = textRange;
 
   std::size_t position = 0;
+  bool behindText = false;
   const auto storeUpTo = [&](std::size_t end) {
     if (end < position || end > imageSize) {
       throw std::logic_error("payload layout ranges overlap or leave the image");
@@ -37,14 +38,22 @@ constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t i
     if (end > position) {
       row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::imageBytes, ImageRange{position, end - position}};
       row.storedImageBytes += end - position;
+      if (!behindText) {
+        row.storedBytesInFrontOfText += end - position;
+      }
     }
+  };
+  const auto placeText = [&] {
+    row.textStep = row.stepCount;
+    row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::text, textRange};
+    position = textRange.end();
+    behindText = true;
   };
   bool textPlaced = textKind == Text::none;
   for (const ImageRange gap : gaps) {
     if (!textPlaced && textRange.offset < gap.offset) {
       storeUpTo(textRange.offset);
-      row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::text, textRange};
-      position = textRange.end();
+      placeText();
       textPlaced = true;
     }
     storeUpTo(gap.offset);
@@ -52,10 +61,12 @@ constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t i
   }
   if (!textPlaced) {
     storeUpTo(textRange.offset);
-    row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::text, textRange};
-    position = textRange.end();
+    placeText();
   }
   storeUpTo(imageSize);
+  if (textKind == Text::none) {
+    row.textStep = row.stepCount;
+  }
   return row;
 }
 

@@ -64,6 +64,11 @@ struct PayloadLayout {
   std::size_t stepCount = 0;
   // Stored bytes apart from the text's count and bytes.
   std::size_t storedImageBytes = 0;
+  // The step of the text (stepCount when there is none), and the stored
+  // image bytes in front of it: the image steps in front of the text, and
+  // those behind it, each lie one after the other in the file.
+  std::size_t textStep = 0;
+  std::size_t storedBytesInFrontOfText = 0;
 
   constexpr int number() const { return numbers[0]; }
   constexpr std::span<const std::int8_t> servedNumbers() const { return {numbers.data(), numberCount}; }

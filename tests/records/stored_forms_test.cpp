@@ -14,6 +14,7 @@
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/counted_string.hpp"
+#include "codec/input_error.hpp"
 #include "codec/stored_form.hpp"
 #include "records/command_payload.hpp"
 #include "records/payload_layouts.hpp"
@@ -118,6 +119,48 @@ TEST(StoredForms, APayloadOfEveryLayoutIsHeldToItsClaim) {
           }
         }
         writesItsBytesBack<CommandPayload>(bytes, shape);
+      }
+    }
+  }
+}
+
+// A payload is read run by run as far as the file goes: one cut short fails
+// at the start of the first stored part that does not fit, asking for that
+// part's bytes, however the reading joins its runs.
+TEST(StoredForms, APayloadCutShortFailsAtThePartThatDoesNotFit) {
+  for (const PayloadLayout& layout : payloadLayouts()) {
+    const CommandPayload shape(layout);
+    // The stored parts with a text of count 0: the image runs and the count.
+    std::vector<std::size_t> parts;
+    for (const PayloadStep& step : layout.storedSteps()) {
+      parts.push_back(step.kind == PayloadStep::Kind::text ? 4 : step.image.size);
+    }
+    std::size_t whole = 0;
+    for (const std::size_t part : parts) {
+      whole += part;
+    }
+    for (std::size_t cut = 0; cut < whole; ++cut) {
+      std::size_t start = 0;
+      std::size_t part = 0;
+      for (const std::size_t size : parts) {
+        part = size;
+        if (cut < start + size) {
+          break;
+        }
+        start += size;
+      }
+      const ByteBuffer bytes(cut, 0);
+      ByteReader reader(bytes, "payload");
+      try {
+        StoredForm<CommandPayload>::read(reader, shape);
+        ADD_FAILURE() << "layout " << layout.number() << " read from " << cut << " bytes";
+      } catch (const InputError& error) {
+        EXPECT_EQ(error.offset(), start) << "layout " << layout.number() << ", " << cut << " bytes";
+        EXPECT_NE(std::string(error.what())
+                      .find("あと " + std::to_string(part) + " バイト必要ですが、残りは " +
+                            std::to_string(cut - start) + " バイト"),
+                  std::string::npos)
+            << error.what();
       }
     }
   }
