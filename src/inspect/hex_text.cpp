@@ -1,6 +1,8 @@
 #include "inspect/hex_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace stagegen {
 namespace {
@@ -20,14 +22,27 @@ int digitValue(char digit) {
 
 }  // namespace
 
-std::string hexDigits(ByteSpan bytes) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
+char* writeHexDigits(ByteSpan bytes, char* out) noexcept {
+  // The two digits of every byte, so that a byte takes one copy.
+  static constexpr std::array<char, 512> pairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> all{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      all[2 * byte] = digits[byte >> 4];
+      all[2 * byte + 1] = digits[byte & 0x0F];
+    }
+    return all;
+  }();
   for (const Byte byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 0x0F];
+    std::memcpy(out, &pairs[2 * std::size_t{byte}], 2);
+    out += 2;
   }
+  return out;
+}
+
+std::string hexDigits(ByteSpan bytes) {
+  std::string text(bytes.size() * 2, '\0');
+  writeHexDigits(bytes, text.data());
   return text;
 }
 

@@ -15,6 +15,8 @@ namespace stagegen {
 inline constexpr std::size_t hexLineBytes = 16;
 
 std::string hexDigits(ByteSpan bytes);
+// Writes the 2 * bytes.size() digits at `out`; gives the end of them.
+char* writeHexDigits(ByteSpan bytes, char* out) noexcept;
 
 // Whether `digits` is an even number of hex digits (either case).
 bool isHexDigits(std::string_view digits);

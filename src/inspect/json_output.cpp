@@ -1,13 +1,32 @@
 #include "inspect/json_output.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "inspect/hex_text.hpp"
+
 namespace stagegen {
 namespace {
 constexpr std::size_t chunkSize = 64 * 1024;
 }  // namespace
 
+JsonPrinter::JsonPrinter(TextSink sink) : sink_(std::move(sink)), buffer_(2 * chunkSize, '\0') {}
+
+void JsonPrinter::grow(std::size_t size) { buffer_.resize(std::max(2 * buffer_.size(), used_ + size)); }
+
 void JsonPrinter::newLine() {
-  buffer_ += '\n';
-  buffer_.append(2 * levels_.size(), ' ');
+  // A line end and the indentation of all but the deepest levels, in one copy.
+  static constexpr std::string_view lineStart = "\n                                                                ";
+  const std::size_t size = 1 + 2 * levels_.size();
+  char* const at = room(size);
+  if (size <= lineStart.size()) {
+    std::memcpy(at, lineStart.data(), size);
+  } else {
+    *at = '\n';
+    std::memset(at + 1, ' ', size - 1);
+  }
 }
 
 void JsonPrinter::beforeValue() {
@@ -20,7 +39,11 @@ void JsonPrinter::beforeValue() {
   }
   Level& level = levels_.back();
   if (!level.empty) {
-    buffer_ += level.oneLine ? ", " : ",";
+    if (level.oneLine) {
+      std::memcpy(room(2), ", ", 2);
+    } else {
+      put(',');
+    }
   }
   if (!level.oneLine) {
     newLine();
@@ -31,25 +54,44 @@ void JsonPrinter::beforeValue() {
 void JsonPrinter::key(std::string_view name) {
   Level& level = levels_.back();
   if (!level.empty) {
-    buffer_ += ',';
+    put(',');
   }
   level.empty = false;
   newLine();
-  buffer_ += '"';
-  buffer_ += name;
-  buffer_ += "\": ";
+  char* const at = room(name.size() + 4);
+  at[0] = '"';
+  std::memcpy(at + 1, name.data(), name.size());
+  std::memcpy(at + 1 + name.size(), "\": ", 3);
   afterKey_ = true;
 }
 
 void JsonPrinter::value(std::string_view json) {
   beforeValue();
-  buffer_ += json;
+  if (!json.empty()) {
+    std::memcpy(room(json.size()), json.data(), json.size());
+  }
+  passOnWhenFull();
+}
+
+void JsonPrinter::numberValue(std::int32_t number) {
+  beforeValue();
+  constexpr std::size_t longest = std::numeric_limits<std::int32_t>::digits10 + 2;
+  char* const at = room(longest);
+  used_ -= longest - static_cast<std::size_t>(std::to_chars(at, at + longest, number).ptr - at);
+  passOnWhenFull();
+}
+
+void JsonPrinter::hexValue(ByteSpan bytes) {
+  beforeValue();
+  char* const at = room(2 * bytes.size() + 2);
+  *at = '"';
+  *writeHexDigits(bytes, at + 1) = '"';
   passOnWhenFull();
 }
 
 void JsonPrinter::open(char bracket, bool oneLine) {
   beforeValue();
-  buffer_ += bracket;
+  put(bracket);
   levels_.push_back(Level{oneLine, true});
 }
 
@@ -59,21 +101,21 @@ void JsonPrinter::close(char bracket) {
   if (!level.empty && !level.oneLine) {
     newLine();
   }
-  buffer_ += bracket;
+  put(bracket);
   passOnWhenFull();
 }
 
 void JsonPrinter::passOnWhenFull() {
-  if (buffer_.size() >= chunkSize) {
-    sink_(buffer_);
-    buffer_.clear();
+  if (used_ >= chunkSize) {
+    sink_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
   }
 }
 
 void JsonPrinter::finish() {
-  buffer_ += '\n';
-  sink_(buffer_);
-  buffer_.clear();
+  put('\n');
+  sink_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 void TextLines::textValue(std::string_view json) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/bytes.hpp"
+#include "inspect/hex_text.hpp"
 #include "inspect/json_path.hpp"
 
 namespace stagegen {
@@ -14,15 +17,26 @@ namespace stagegen {
 using TextSink = std::function<void(std::string_view)>;
 
 // The two outputs of JsonWriter. Both take the document as events: objects
-// and arrays begun and ended, keys, and values already in JSON form; a text
-// of the record is a value of its own, so that it can be listed apart.
+// and arrays begun and ended, keys, and values: numbers, strings of hex
+// digits, and others already in JSON form; a text of the record is a value
+// of its own, so that it can be listed apart.
+
+// For an output that takes every value as its JSON text, the numbers and hex
+// digits as that text.
+template <class Output>
+class ValuesAsJsonText {
+ public:
+  void numberValue(std::int32_t number) { static_cast<Output&>(*this).value(std::to_string(number)); }
+  void hexValue(ByteSpan bytes) { static_cast<Output&>(*this).value('"' + hexDigits(bytes) + '"'); }
+};
 
 // The JSON text, two spaces to a level, one key or element to a line (the
 // elements of a short array of numbers on one line), written out in chunks so
-// that the document is never held whole.
+// that the document is never held whole. A large stage's dump is a hundred
+// million characters, so they are written straight into the chunk.
 class JsonPrinter {
  public:
-  explicit JsonPrinter(TextSink sink) : sink_(std::move(sink)) {}
+  explicit JsonPrinter(TextSink sink);
 
   void beginObject() { open('{', false); }
   void endObject() { close('}'); }
@@ -32,6 +46,9 @@ class JsonPrinter {
   void key(std::string_view name);
   void value(std::string_view json);
   void textValue(std::string_view json) { value(json); }
+  void numberValue(std::int32_t number);
+  // The bytes as one string of hex digits (see hexDigits).
+  void hexValue(ByteSpan bytes);
 
   // Ends the document with a line end and passes on what is left.
   void finish();
@@ -46,10 +63,23 @@ class JsonPrinter {
   void open(char bracket, bool oneLine);
   void close(char bracket);
   void newLine();
+  // Room for `size` more characters at the end of the chunk.
+  char* room(std::size_t size) {
+    if (size > buffer_.size() - used_) {
+      grow(size);
+    }
+    char* const at = buffer_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  void grow(std::size_t size);
+  void put(char character) { *room(1) = character; }
   void passOnWhenFull();
 
   TextSink sink_;
+  // The chunk: its first used_ characters.
   std::string buffer_;
+  std::size_t used_ = 0;
   std::vector<Level> levels_;
   bool afterKey_ = false;
 };
@@ -70,6 +100,8 @@ class TextLines {
     endValue();
   }
   void textValue(std::string_view json);
+  void numberValue(std::int32_t /*number*/) { value({}); }
+  void hexValue(ByteSpan /*bytes*/) { value({}); }
   void finish() {}
 
  private:

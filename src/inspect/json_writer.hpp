@@ -73,15 +73,15 @@ class ShowMode : public WalkModeDefaults {
   }
 
   // The presenter of the leaves.
-  void number(int value) { out_.value(std::to_string(value)); }
+  void number(int value) { out_.numberValue(value); }
   void hex(ByteSpan bytes) {
     if (bytes.size() <= hexLineBytes) {
-      out_.value('"' + hexDigits(bytes) + '"');
+      out_.hexValue(bytes);
       return;
     }
     out_.beginArray(false);
     for (std::size_t start = 0; start < bytes.size(); start += hexLineBytes) {
-      out_.value('"' + hexDigits(bytes.subspan(start, std::min(hexLineBytes, bytes.size() - start))) + '"');
+      out_.hexValue(bytes.subspan(start, std::min(hexLineBytes, bytes.size() - start)));
     }
     out_.endArray();
   }
@@ -89,7 +89,7 @@ class ShowMode : public WalkModeDefaults {
   void count(std::int32_t count) {
     out_.beginObject();
     out_.key("count");
-    out_.value(std::to_string(count));
+    out_.numberValue(count);
     out_.endObject();
   }
   void beginObject() { out_.beginObject(); }
@@ -102,7 +102,7 @@ class ShowMode : public WalkModeDefaults {
     if (storedCount < 0) {
       out_.beginObject();
       out_.key("count");
-      out_.value(std::to_string(storedCount));
+      out_.numberValue(storedCount);
       out_.key("elements");
     }
     out_.beginArray(false);

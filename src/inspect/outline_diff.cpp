@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inspect/document_diff.hpp"
+#include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/sequence_alignment.hpp"
 #include "inspect/streaming_dump.hpp"
@@ -73,7 +74,7 @@ constexpr std::size_t largePart = 512;
 constexpr std::size_t noParent = static_cast<std::size_t>(-1);
 
 // The outline of a document from its events (see JsonPrinter).
-class OutlineBuilder {
+class OutlineBuilder : public ValuesAsJsonText<OutlineBuilder> {
  public:
   void beginObject() { open(false); }
   void endObject() { close(); }
@@ -151,7 +152,7 @@ class OutlineBuilder {
 // Builds the parts asked for, by their ordinals, from the events of their
 // document: whole, or only their own values (an object without its objects
 // and arrays).
-class PartCollector {
+class PartCollector : public ValuesAsJsonText<PartCollector> {
  public:
   void request(std::size_t ordinal, bool ownValuesOnly, JsonDocument& into) {
     requests_.emplace(std::pair(ordinal, ownValuesOnly), &into);

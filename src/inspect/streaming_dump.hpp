@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -224,11 +225,16 @@ class DumpMode : public WalkModeDefaults {
     }
   }
   void compareEcho(ByteSpan echoed) {
-    if (difference_) {
+    if (difference_ || echoed.empty()) {
       return;
     }
     const std::size_t available = std::min(echoed.size(), data_.size() - written_);
     const auto stored = data_.begin() + static_cast<std::ptrdiff_t>(written_);
+    // Written back as stored, as nearly every part is.
+    if (available == echoed.size() && std::memcmp(echoed.data(), data_.data() + written_, available) == 0) {
+      written_ += echoed.size();
+      return;
+    }
     const auto end = echoed.begin() + static_cast<std::ptrdiff_t>(available);
     const auto same = static_cast<std::size_t>(std::mismatch(echoed.begin(), end, stored).first - echoed.begin());
     if (same < echoed.size()) {

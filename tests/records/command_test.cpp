@@ -216,6 +216,20 @@ TEST(Command, ThePayloadIsAlwaysTheOneTheNumberSelects) {
   EXPECT_EQ(command.payload()->int32At(0), 0);
   command.selectNumber(3);
   EXPECT_EQ(command.payload(), nullptr);
+  // The same number again brings a fresh payload as well: gaps, text and all.
+  Command gaps(14);
+  gaps.payload()->setInt16At(4, -1);
+  gaps.selectNumber(14);
+  EXPECT_EQ(gaps, Command(14));
+  Command text(19);
+  text.payload()->setText("held");
+  text.payload()->setInt32At(0, 5);
+  text.selectNumber(19);
+  EXPECT_EQ(text, Command(19));
+  Command block(17);
+  block.payload()->setLayout17Text({3, "abc"});
+  block.selectNumber(17);
+  EXPECT_EQ(block, Command(17));
   // Numbers sharing a layout share its payloads.
   EXPECT_EQ(writeRecordFile(Command(30)).size(), 6U + 50U);
 }
