@@ -74,14 +74,19 @@ function(write_layer_graph file)
     get_target_property(directory ${target} SOURCE_DIR)
     get_target_property(sources ${target} SOURCES)
     set(files)
+    set(headers)
     foreach(source IN LISTS sources)
       if(source MATCHES "\\.(cpp|hpp)$" AND NOT source MATCHES "\\$<")
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE OUTPUT_VARIABLE path)
-        list(APPEND files ${path})
+        if(path MATCHES "\\.hpp$")
+          list(APPEND headers ${path})
+        else()
+          list(APPEND files ${path})
+        endif()
       endif()
     endforeach()
     _layer_folder(${target} folder)
-    if(NOT files AND NOT target STREQUAL folder)
+    if(NOT files AND NOT headers AND NOT target STREQUAL folder)
       continue()
     endif()
     # What the sources see: each link and what it passes on; what the
@@ -104,6 +109,9 @@ function(write_layer_graph file)
     string(APPEND text "list(APPEND targets ${target})\n"
                        "set(${target}_folder \"${folder}\")\n"
                        "set(${target}_sources \"${files}\")\n"
+                       "set(${target}_headers \"${headers}\")\n"
+                       "set(${target}_sees \"${target};${seen};${passed}\")\n"
+                       "set(${target}_passes \"${target};${passed}\")\n"
                        "set(${target}_includable \"${includable}\")\n"
                        "set(${target}_exposed \"${exposed}\")\n")
   endforeach()
