@@ -3,9 +3,11 @@
 // palettegen's on the same template stage.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +108,34 @@ void StagedocPeakMemory(benchmark::State& state) {
 #endif
 }
 
+// `stagedoc dump` of a bench stage to /dev/null, as a program of its own: the
+// best of the iterations. Counters: dump_ms, stage_MB and MB_per_s (of the
+// binary file, in millions of bytes), peak_MiB.
+void StagedocDumpProgram(benchmark::State& state) {
+#ifdef _WIN32
+  state.SkipWithError("measured through POSIX processes only");
+#else
+  const BenchStage& stage = benchStage(static_cast<std::size_t>(state.range(0)));
+  double best = std::numeric_limits<double>::max();
+  double peak = 0;
+  for (auto _ : state) {
+    const MeasuredRun run = measuredRun(benchFolder(), STAGEGEN_STAGEDOC_PROGRAM, {"dump", stage.file.string()});
+    if (!run.succeeded) {
+      state.SkipWithError("stagedoc did not run successfully");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    best = std::min(best, run.seconds);
+    peak = std::max(peak, run.peakMebibytes);
+  }
+  const double megabytes = static_cast<double>(stage.bytes.size()) / 1e6;
+  state.counters["dump_ms"] = best * 1000;
+  state.counters["stage_MB"] = megabytes;
+  state.counters["MB_per_s"] = megabytes / best;
+  state.counters["peak_MiB"] = peak;
+#endif
+}
+
 // `stagedoc diff` of a bench stage and the same stage with a few characters
 // renamed (variant 0) or with one character inserted in the middle of the
 // palette (variant 1), as processes of their own, beside `stagedoc dump` of
@@ -156,6 +186,7 @@ void stageSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(StagedocDump)->Apply(stageSizes);
 BENCHMARK(StagedocBuild)->Apply(stageSizes);
 BENCHMARK(StagedocPeakMemory)->Apply(stageSizes)->Iterations(1);
+BENCHMARK(StagedocDumpProgram)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StagedocDiff)
     ->ArgsProduct({{16, 128}, {0, 1}})
     ->ArgNames({"MiB", "inserted"})

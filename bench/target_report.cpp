@@ -79,7 +79,7 @@ void TargetReporter::Finalize() {
     const char* size;
     const char* timeLimit;
     const char* memoryLimit;
-  } floors[] = {{"16", "at most 1.5", "at most 1.6"}, {"128", "at most 1.2", "at most 1.25"}};
+  } floors[] = {{"16", "at most 1.3", "at most 1.6"}, {"128", "at most 1.1", "at most 1.25"}};
   for (const auto& floor : floors) {
     const auto found =
         results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size + "/iterations:7/manual_time");
@@ -93,6 +93,21 @@ void TargetReporter::Finalize() {
     line(std::string("palettegen peak memory / its stage, ") + floor.size + " MiB (" +
              formatted(counters["peak_MiB"], 1) + " / " + formatted(counters["stage_MiB"], 1) + " MiB)",
          counters["peak_per_stage"], floor.memoryLimit);
+  }
+  // `stagedoc dump` of the 16 MiB stage to /dev/null took 0.24 to 0.33 s
+  // before its output was written straight into its chunks: about 60 MB of
+  // the binary file per second.
+  constexpr double dumpMegabytesPerSecondBefore = 60;
+  for (const char* size : {"16", "128"}) {
+    const auto found = results_.find(std::string("StagedocDumpProgram/") + size + "/iterations:5/manual_time");
+    if (found == results_.end()) {
+      continue;
+    }
+    std::map<std::string, double>& counters = found->second.counters;
+    line(std::string("stagedoc dump, MB of the binary file per second / 60 MB/s before, ") + size + " MiB (" +
+             formatted(counters["MB_per_s"], 0) + " MB/s, " + formatted(counters["dump_ms"], 0) + " ms, peak " +
+             formatted(counters["peak_MiB"], 1) + " MiB)",
+         counters["MB_per_s"] / dumpMegabytesPerSecondBefore, "at least 2.5");
   }
   for (const char* size : {"16", "128"}) {
     const auto found = results_.find(std::string("StagedocPeakMemory/") + size + "/iterations:1/real_time");

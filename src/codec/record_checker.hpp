@@ -90,7 +90,10 @@ class CheckMode : public WalkModeDefaults {
       watched_.push_back(CheckedElement{cursor_.offset(), 0, true});
       canonical_ = true;
     }
-    return shapeOf<typename StoredCount<List>::Element>();
+    // Found once here, so that each of a large stage's millions of elements
+    // takes only the check that it has been found.
+    static const auto& shape = shapeOf<typename StoredCount<List>::Element>();
+    return shape;
   }
   template <class List>
   void endList(const List& list) {

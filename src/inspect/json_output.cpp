@@ -17,16 +17,22 @@ JsonPrinter::JsonPrinter(TextSink sink) : sink_(std::move(sink)), buffer_(2 * ch
 void JsonPrinter::grow(std::size_t size) { buffer_.resize(std::max(2 * buffer_.size(), used_ + size)); }
 
 void JsonPrinter::newLine() {
-  // A line end and the indentation of all but the deepest levels, in one copy.
+  // A line end and the indentation of up to 32 levels, copied whole (a copy
+  // of a fixed size takes a few instructions), of which the line's part
+  // counts; deeper lines are filled in.
   static constexpr std::string_view lineStart = "\n                                                                ";
   const std::size_t size = 1 + 2 * levels_.size();
-  char* const at = room(size);
   if (size <= lineStart.size()) {
-    std::memcpy(at, lineStart.data(), size);
-  } else {
-    *at = '\n';
-    std::memset(at + 1, ' ', size - 1);
+    if (buffer_.size() - used_ < lineStart.size()) {
+      grow(lineStart.size());
+    }
+    std::memcpy(buffer_.data() + used_, lineStart.data(), lineStart.size());
+    used_ += size;
+    return;
   }
+  char* const at = room(size);
+  *at = '\n';
+  std::memset(at + 1, ' ', size - 1);
 }
 
 void JsonPrinter::beforeValue() {
