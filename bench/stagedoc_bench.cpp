@@ -15,7 +15,6 @@
 #include "bench_stages.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_output.hpp"
-#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
@@ -53,19 +52,19 @@ const std::string& dumpOf(std::size_t mebibytes) {
   return dump;
 }
 
-// Parsing the dump, reading the record from it and writing the file, which
-// is dropped where stagedoc passes it on to its file.
+// Building the file from the dump as stagedoc does; the file is dropped
+// where stagedoc passes it on to its file.
 void StagedocBuild(benchmark::State& state) {
   const auto mebibytes = static_cast<std::size_t>(state.range(0));
   const std::string& dump = dumpOf(mebibytes);
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    Stage stage;
-    {
-      const JsonDocument document = parseJsonText(dump, "stage.json");
-      JsonReader(document, "stage.json").readDocument(stage);
-    }
-    streamRecordFile(stage, [](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
+    JsonText text(dump);
+    JsonBuild build(text, "stage.json");
+    build.refusingTextFirst([&] {
+      build.format();
+      build.record<Stage>().passOn([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
+    });
   }
   countBytes(state, benchStage(mebibytes).bytes.size());
   state.counters["json_per_binary"] =

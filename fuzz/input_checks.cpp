@@ -21,8 +21,8 @@
 #include "examples/stage_info_csv.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/document_text.hpp"
+#include "inspect/json_document.hpp"
 #include "inspect/json_output.hpp"
-#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
@@ -131,13 +131,12 @@ auto readOrRefuse(const std::string& fileName, std::size_t inputSize, Read read,
 
 template <class Record>
 ByteBuffer builtBytesOf(const std::string& dump, const std::string& fileName) {
-  Record record;
   try {
-    JsonReader(parseJsonText(dump, fileName), fileName).readDocument(record);
+    return builtFileOf<Record>(dump, fileName);
   } catch (const std::exception& error) {
     report(fileName, std::string("the dump does not build: ") + error.what());
   }
-  return writeRecordFile(record);
+  return {};
 }
 
 // A record file's format: the record it holds, the file's name in messages
@@ -554,24 +553,12 @@ const std::string jsonFileName = "stagedoc.json";
 // The record that build makes of a JSON text, written; nothing when the text
 // is refused. A refusal is one line that names the JSON file.
 std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
-  const std::optional<JsonDocument> parsed = readOrRefuse(jsonFileName, input.size(), [&] {
-    return parseJsonText(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), jsonFileName);
-  });
-  if (!parsed) {
-    return std::nullopt;
-  }
-  const JsonDocument& document = *parsed;
-  const auto named = document.is_object() ? document.find("format") : document.end();
-  const std::optional<DocumentFormat> format =
-      named != document.end() && named->is_string() ? formatNamed(named->get_ref<const std::string&>()) : std::nullopt;
-  if (!format) {
-    return std::nullopt;
-  }
   return readOrRefuse(jsonFileName, input.size(), [&] {
-    return visitFormat(*format, [&](auto type) {
-      typename decltype(type)::type record;
-      JsonReader(document, jsonFileName).readDocument(record);
-      return writeRecordFile(record);
+    JsonText text(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+    JsonBuild build(text, jsonFileName);
+    return build.refusingTextFirst([&] {
+      return visitFormat(build.format(),
+                         [&](auto type) { return build.record<typename decltype(type)::type>().whole(); });
     });
   });
 }

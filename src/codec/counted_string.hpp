@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,13 @@ struct StoredForm<std::string> {
   static void show(Presenter& out, const std::string& text) {
     out.text(text);
   }
+  template <class Taker>
+  static void take(Taker& in, std::string& text) {
+    in.text(text);
+    if (text.find('\0') != std::string::npos) {
+      in.refuse(TakeRefusal::zeroByteInText);
+    }
+  }
 };
 
 // As a verbatim block: the count exactly as read and, when it is greater
@@ -99,6 +107,21 @@ struct StoredForm<CountedBlock> {
     } else {
       out.count(block.count);
     }
+  }
+  template <class Taker>
+  static void take(Taker& in, CountedBlock& block) {
+    block.bytes.clear();
+    if (in.count(block.count, [](std::int32_t count) { return storedByteCount(count) == 0; })) {
+      return;
+    }
+    in.text(block.bytes);
+    if (block.bytes.size() < 2) {
+      in.refuse(TakeRefusal::blockTooShort);
+    }
+    if (block.bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      in.refuse(TakeRefusal::textTooLong);
+    }
+    block.count = static_cast<std::int32_t>(block.bytes.size());
   }
 };
 

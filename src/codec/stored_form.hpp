@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -31,6 +32,10 @@ namespace stagegen {
 //   size_t minimumSize(shape)        the fewest bytes it takes on disk
 //   void show(out, value)            its JSON form, as calls to a presenter
 //                                    (number, hex, text, count, keys)
+//   void take(in, value)             the other way round: the value of its
+//                                    JSON form, as calls to a taker (see
+//                                    TakeRefusal), which refuses what the
+//                                    stored form could not hold exactly
 //   bool keepsEveryStoredForm        whether every stored form that reading
 //                                    accepts is written back byte for byte
 //                                    (a fixed-width value, say); the check of
@@ -44,6 +49,17 @@ namespace stagegen {
 // writes (see writesBack).
 template <class T>
 struct StoredForm;
+
+// What a leaf's take refuses of a JSON form that its taker has read: the
+// taker words the message and names the place.
+enum class TakeRefusal {
+  zeroByteInText,     // a text, which ends at its first zero byte
+  blockTooShort,      // a verbatim block given as a text of fewer than 2 bytes
+  textTooLong,        // more bytes than a count can announce
+  countWithBytes,     // a block's count alone that announces bytes
+  otherLayout,        // a payload's layout that is not its number's (detail: the number's)
+  unstoredImageByte,  // a payload image byte that is not stored is not 0 (detail: its offset)
+};
 
 template <class T>
 concept StoredLeaf = requires {
@@ -89,6 +105,10 @@ struct StoredForm<T> {
   static void show(Presenter& out, const T& value) {
     out.number(value);
   }
+  template <class Taker>
+  static void take(Taker& in, T& value) {
+    in.number(value);
+  }
 };
 
 // A block of bytes stored as they are.
@@ -108,6 +128,10 @@ struct StoredForm<std::array<Byte, N>> {
   template <class Presenter>
   static void show(Presenter& out, const std::array<Byte, N>& bytes) {
     out.hex(bytes);
+  }
+  template <class Taker>
+  static void take(Taker& in, std::array<Byte, N>& bytes) {
+    in.hex(std::span<Byte>(bytes));
   }
 };
 

@@ -32,6 +32,10 @@ namespace stagegen {
 //                                   is walked
 //   beginList(label, list)          the list's count: reads, writes or tells
 //                                   it, and returns how many elements to walk
+//                                   (at most, for a mode that learns the
+//                                   count only behind the elements)
+//   hasElement(list, index, most)   whether there is element `index`: by
+//                                   default whether it is below `most`
 //   endList(list)                   behind a list's elements
 //   beginRows(rows) / endRows()     around rows
 //   enterElement(label, index)      a guard held while a list element or row
@@ -65,6 +69,10 @@ struct WalkModeDefaults {
   void beginArray(const Array& /*array*/) {}
   void endArray() {}
   NoGuard enterIndex(std::size_t /*index*/) { return {}; }
+  template <class List>
+  bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
+    return index < most;
+  }
   template <class List>
   void endList(const List& /*list*/) {}
   template <class Rows>
@@ -128,8 +136,8 @@ class Walk {
   template <class List>
   void list(const char* name, const char* label, List& list) {
     [[maybe_unused]] const auto guard = mode_.enterField(name);
-    const std::size_t count = mode_.beginList(label, list);
-    for (std::size_t index = 0; index < count; ++index) {
+    const std::size_t most = mode_.beginList(label, list);
+    for (std::size_t index = 0; mode_.hasElement(list, index, most); ++index) {
       [[maybe_unused]] const auto element = mode_.enterElement(label, index);
       mode_.element(label, mode_.elementAt(list, index),
                     [this, label](auto& walked) { this->walkValue(label, walked); });

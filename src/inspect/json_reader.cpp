@@ -1,201 +1,245 @@
 #include "inspect/json_reader.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932.hpp"
 #include "codepage/look_alikes.hpp"
-#include "inspect/hex_text.hpp"
 #include "inspect/message_text.hpp"
 
 namespace stagegen {
+namespace {
 
-void TakeMode::fail(const std::string& problem) const {
-  throw InputError::inFile(fileName_, path_.text() + ": " + problem, ErrorKind::tableEntry);
+int hexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  if (digit >= 'a' && digit <= 'f') {
+    return digit - 'a' + 10;
+  }
+  if (digit >= 'A' && digit <= 'F') {
+    return digit - 'A' + 10;
+  }
+  return -1;
 }
 
-const JsonDocument& TakeMode::member(const char* name) {
-  Level& level = levels_.back();
-  const auto found = level.object->find(name);
-  if (found == level.object->end()) {
+// Appends the bytes of an even number of hex digits; false for any other text.
+bool appendHex(std::string_view digits, ByteBuffer& bytes) {
+  if (digits.size() % 2 != 0) {
+    return false;
+  }
+  for (std::size_t index = 0; index < digits.size(); index += 2) {
+    const int high = hexDigitValue(digits[index]);
+    const int low = hexDigitValue(digits[index + 1]);
+    if (high < 0 || low < 0) {
+      return false;
+    }
+    bytes.push_back(static_cast<Byte>(high * 16 + low));
+  }
+  return true;
+}
+
+std::string refusalText(TakeRefusal refusal, std::size_t detail) {
+  switch (refusal) {
+    case TakeRefusal::zeroByteInText:
+      return "このテキストにはゼロのバイトを入れられません";
+    case TakeRefusal::blockTooShort:
+      return "2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} などと書きます)";
+    case TakeRefusal::textTooLong:
+      return "テキストが長すぎます";
+    case TakeRefusal::countWithBytes:
+      return "1 以下でなければなりません (バイトのあるテキストは文字列で書きます)";
+    case TakeRefusal::otherLayout:
+      return "この番号のレイアウトは " + std::to_string(detail) + " です";
+    case TakeRefusal::unstoredImageByte:
+      return bytePlace(detail) + "のバイトは格納されないので 00 でなければなりません";
+  }
+  return {};
+}
+
+}  // namespace
+
+void BuildMode::fail(const std::string& problem) const {
+  throw InputError::inFile(in_.fileName(), in_.path() + ": " + problem, ErrorKind::tableEntry);
+}
+
+void BuildMode::refuse(TakeRefusal refusal, std::size_t detail) const { fail(refusalText(refusal, detail)); }
+
+WalkModeDefaults::NoGuard BuildMode::enterField(const char* name) {
+  if (!in_.findMember(name)) {
     fail("キー \"" + std::string(name) + "\" がありません");
   }
-  level.taken.emplace_back(name);
-  return *found;
+  return {};
 }
 
-void TakeMode::refuseUnknownKeys() {
-  const Level& level = levels_.back();
-  if (level.taken.size() == level.object->size()) {
-    return;
+void BuildMode::beginRecord() {
+  if (in_.peek() != JsonCursor::Kind::object) {
+    fail("オブジェクトでなければなりません");
   }
-  for (const auto& [key, value] : level.object->items()) {
-    if (std::find(level.taken.begin(), level.taken.end(), key) == level.taken.end()) {
-      const JsonPath::Step step(path_, quotedInMessage(key));
-      fail("不明なキーです");
-    }
+  in_.enterObject();
+}
+
+void BuildMode::endRecord() {
+  if (const std::optional<std::string> unknown = in_.leaveObject()) {
+    throw InputError::inFile(in_.fileName(), in_.pathWithKey(*unknown) + ": 不明なキーです", ErrorKind::tableEntry);
   }
 }
 
-void TakeMode::requireArray(const JsonDocument& json) {
-  if (!json.is_array()) {
+void BuildMode::requireArray() {
+  if (in_.peek() != JsonCursor::Kind::array) {
     fail("配列でなければなりません");
   }
 }
 
-void TakeMode::requireSize(const ByteBuffer& bytes, std::size_t size) {
-  if (bytes.size() != size) {
-    fail(std::to_string(size) + " バイトでなければなりませんが、" + std::to_string(bytes.size()) + " バイトです");
+void BuildMode::enterArrayOf(std::size_t size) {
+  requireArray();
+  const std::size_t elements = in_.countElements();
+  if (elements != size) {
+    fail(std::to_string(size) + " 個の要素の配列でなければなりませんが、" + std::to_string(elements) + " 個です");
   }
+  in_.enterArray();
 }
 
-std::int64_t TakeMode::readInteger(const JsonDocument& json, std::int64_t smallest, std::int64_t largest) {
-  const std::string range = std::to_string(smallest) + " から " + std::to_string(largest) + " までの整数";
-  if (!json.is_number_integer()) {
-    fail(range + "でなければなりません");
-  }
-  const bool fits = json.is_number_unsigned()
-                        ? json.get<std::uint64_t>() <= static_cast<std::uint64_t>(largest)
-                        : json.get<std::int64_t>() >= smallest && json.get<std::int64_t>() <= largest;
-  if (!fits) {
-    fail(range + "でなければなりませんが、" + json.dump() + " です");
-  }
-  return json.get<std::int64_t>();
+std::size_t BuildMode::beginElements() {
+  lists_.push_back(ListInProgress{true, out_.size(), 0});
+  out_.writeInt32(0);
+  in_.enterArray();
+  return static_cast<std::size_t>(-1);
 }
 
-std::int32_t TakeMode::readNegativeCount(const JsonDocument& json) {
+void BuildMode::endElements() {
+  const ListInProgress list = lists_.back();
+  lists_.pop_back();
+  if (!list.counted) {
+    return;
+  }
+  in_.leaveArray();
+  if (list.elements > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    fail("要素が多すぎます");
+  }
+  out_.setInt32At(list.countAt, static_cast<std::int32_t>(list.elements));
+}
+
+std::int32_t BuildMode::readNegativeCount() {
   std::int32_t count = 0;
-  withObject(json, [&] {
-    keyed("count", count);
-    if (count >= 0) {
-      const JsonPath::Step step(path_, "count");
-      fail("負の数でなければなりません (0 個以上の要素は配列で書きます)");
-    }
-    const JsonDocument& elements = member("elements");
-    const JsonPath::Step step(path_, "elements");
-    if (!elements.is_array() || !elements.empty()) {
-      fail("空の配列でなければなりません");
-    }
+  object([&] {
+    member("count", [&] {
+      number(count);
+      if (count >= 0) {
+        fail("負の数でなければなりません (0 個以上の要素は配列で書きます)");
+      }
+    });
+    member("elements", [&] {
+      if (in_.peek() != JsonCursor::Kind::array || in_.countElements() != 0) {
+        fail("空の配列でなければなりません");
+      }
+      in_.skipValue();
+    });
   });
   return count;
 }
 
-ByteBuffer TakeMode::readHexLine(const JsonDocument& json) {
-  if (!json.is_string()) {
+std::int64_t BuildMode::readInteger(std::int64_t smallest, std::int64_t largest) {
+  const auto range = [&] { return std::to_string(smallest) + " から " + std::to_string(largest) + " までの整数"; };
+  if (in_.peek() != JsonCursor::Kind::number) {
+    fail(range() + "でなければなりません");
+  }
+  const JsonNumber number = in_.readNumber();
+  if (!number.integer) {
+    fail(range() + "でなければなりません");
+  }
+  const bool fits = number.negative ? number.magnitude <= static_cast<std::uint64_t>(-(smallest + 1)) + 1
+                                    : number.magnitude <= static_cast<std::uint64_t>(largest);
+  if (!fits) {
+    fail(range() + "でなければなりませんが、" + (number.negative ? "-" : "") + std::to_string(number.magnitude) +
+         " です");
+  }
+  return number.negative ? -static_cast<std::int64_t>(number.magnitude - 1) - 1
+                         : static_cast<std::int64_t>(number.magnitude);
+}
+
+void BuildMode::readHexLine(ByteBuffer& bytes) {
+  if (in_.peek() != JsonCursor::Kind::string) {
     fail("16 進数の文字列でなければなりません");
   }
-  std::optional<ByteBuffer> bytes = bytesOfHex(json.get_ref<const std::string&>());
-  if (!bytes) {
+  in_.readString(utf8_);
+  if (!appendHex(utf8_, bytes)) {
     fail("16 進数の数字が偶数個並んだ文字列でなければなりません");
   }
-  return std::move(*bytes);
 }
 
-ByteBuffer TakeMode::readHex(const JsonDocument& json) {
-  if (!json.is_array()) {
-    return readHexLine(json);
+void BuildMode::readHex(ByteBuffer& bytes) {
+  bytes.clear();
+  if (in_.peek() != JsonCursor::Kind::array) {
+    readHexLine(bytes);
+    return;
   }
-  ByteBuffer bytes;
-  for (std::size_t index = 0; index < json.size(); ++index) {
-    const JsonPath::Step step(path_, index);
-    const ByteBuffer line = readHexLine(json[index]);
-    bytes.insert(bytes.end(), line.begin(), line.end());
+  in_.enterArray();
+  for (std::size_t index = 0; in_.toElement(index); ++index) {
+    readHexLine(bytes);
   }
-  return bytes;
+  in_.leaveArray();
 }
 
-std::string TakeMode::readTextBytes(const JsonDocument& json) {
-  if (json.is_string()) {
-    std::string bytes;
-    if (const std::optional<CodePage932Failure> failure =
-            appendCodePage932(json.get_ref<const std::string&>(), bytes)) {
+void BuildMode::hex(std::span<Byte> block) {
+  readHex(hexBytes_);
+  if (hexBytes_.size() != block.size()) {
+    fail(std::to_string(block.size()) + " バイトでなければなりませんが、" + std::to_string(hexBytes_.size()) +
+         " バイトです");
+  }
+  std::copy(hexBytes_.begin(), hexBytes_.end(), block.begin());
+}
+
+void BuildMode::text(std::string& bytes) {
+  bytes.clear();
+  const JsonCursor::Kind kind = in_.peek();
+  if (kind == JsonCursor::Kind::string) {
+    in_.readString(utf8_);
+    if (const std::optional<CodePage932Failure> failure = appendCodePage932(utf8_, bytes)) {
       fail("コードページ 932 (Shift_JIS) で表せない文字があります" +
            (failure->character ? ": " + describeUnencodableCharacter(*failure->character) : std::string()));
     }
-    return bytes;
-  }
-  if (!json.is_object()) {
-    fail("文字列か {\"sjis\": \"<16 進数>\"} でなければなりません");
-  }
-  std::string bytes;
-  withObject(json, [&] {
-    const JsonDocument& digits = member("sjis");
-    const JsonPath::Step step(path_, "sjis");
-    const ByteBuffer buffer = readHexLine(digits);
-    bytes.assign(buffer.begin(), buffer.end());
-  });
-  return bytes;
-}
-
-void TakeMode::leafFrom(const JsonDocument& json, std::string& text) {
-  text = readTextBytes(json);
-  if (text.find('\0') != std::string::npos) {
-    fail("このテキストにはゼロのバイトを入れられません");
-  }
-}
-
-void TakeMode::leafFrom(const JsonDocument& json, CountedBlock& block) {
-  block = CountedBlock{};
-  if (json.is_object() && json.contains("count")) {
-    withObject(json, [&] {
-      keyed("count", block.count);
-      if (block.count > 1) {
-        const JsonPath::Step step(path_, "count");
-        fail("1 以下でなければなりません (バイトのあるテキストは文字列で書きます)");
-      }
-    });
     return;
   }
-  block.bytes = readTextBytes(json);
-  if (block.bytes.size() < 2) {
-    fail("2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} などと書きます)");
+  if (kind != JsonCursor::Kind::object) {
+    fail("文字列か {\"sjis\": \"<16 進数>\"} でなければなりません");
   }
-  if (block.bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    fail("テキストが長すぎます");
-  }
-  block.count = static_cast<std::int32_t>(block.bytes.size());
+  object([&] {
+    member("sjis", [&] {
+      hexBytes_.clear();
+      readHexLine(hexBytes_);
+      bytes.assign(hexBytes_.begin(), hexBytes_.end());
+    });
+  });
 }
 
-void TakeMode::leafFrom(const JsonDocument& json, CommandPayload& payload) {
-  withObject(json, [&] {
-    std::int32_t layout = 0;
-    keyed("layout", layout);
-    if (layout != payload.layoutNumber()) {
-      const JsonPath::Step step(path_, "layout");
-      fail("この番号のレイアウトは " + std::to_string(payload.layoutNumber()) + " です");
-    }
-    {
-      const JsonDocument& image = member("image");
-      const JsonPath::Step step(path_, "image");
-      const ByteBuffer bytes = readHex(image);
-      requireSize(bytes, payload.imageSize());
-      // Bytes that are not stored would be lost on writing.
-      const auto requireZero = [&](const ImageRange& range) {
-        for (std::size_t offset = range.offset; offset < range.end(); ++offset) {
-          if (bytes[offset] != 0) {
-            fail(bytePlace(offset) + "のバイトは格納されないので 00 でなければなりません");
-          }
-        }
-      };
-      for (const ImageRange& gap : payload.layout().gapRanges()) {
-        requireZero(gap);
-      }
-      if (payload.layout().textKind != PayloadTextKind::none) {
-        requireZero(payload.layout().textRange);
-      }
-      std::copy(bytes.begin(), bytes.end(), payload.mutableImage().begin());
-    }
-    if (payload.layout().textKind == PayloadTextKind::text) {
-      std::string text;
-      keyed("text", text);
-      payload.setText(text);
-    } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      CountedBlock text;
-      keyed("text", text);
-      payload.setLayout17Text(text);
-    }
-  });
+DocumentFormat JsonBuild::format() {
+  const auto unnamed = [&] {
+    return InputError::inFile(cursor_.fileName(), "/format: 形式 (" + formatNames() + ") の名前がありません",
+                              ErrorKind::tableEntry);
+  };
+  if (cursor_.peek() != JsonCursor::Kind::object) {
+    throw unnamed();
+  }
+  cursor_.enterObject();
+  inDocument_ = true;
+  if (!cursor_.findMember("format") || cursor_.peek() != JsonCursor::Kind::string) {
+    throw unnamed();
+  }
+  std::string name;
+  cursor_.readString(name);
+  const std::optional<DocumentFormat> format = formatNamed(name);
+  if (!format) {
+    throw InputError::inFile(cursor_.fileName(), "/format: 形式は " + formatNames() + " のどれかでなければなりません",
+                             ErrorKind::tableEntry);
+  }
+  return *format;
+}
+
+void JsonBuild::checkWholeText() {
+  JsonCursor whole(text_, cursor_.fileName());
+  whole.skipValue();
+  whole.finish();
 }
 
 }  // namespace stagegen

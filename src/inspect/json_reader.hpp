@@ -2,192 +2,228 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
 #include "codec/walk.hpp"
 #include "host/bytes.hpp"
-#include "inspect/json_path.hpp"
+#include "host/tool_error.hpp"
+#include "inspect/built_bytes.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/json_cursor.hpp"
+#include "inspect/json_text.hpp"
 #include "records/command_payload.hpp"
 
 namespace stagegen {
 
-using JsonDocument = nlohmann::ordered_json;
-
-// Reads a record from the JSON form that JsonWriter writes, as a mode of the
-// one walk. Anything that the binary form could not hold exactly is refused
-// with an InputError that names the JSON file and the JSON path: a missing or
-// unknown key, a value of the wrong kind, a number outside its field's width,
-// a block of the wrong length, a digit string that is not hex, a text that
-// code page 932 cannot hold, a payload whose layout is not its number's.
-class TakeMode : public WalkModeDefaults {
+// Builds a record file from the JSON form that JsonWriter writes, as a mode
+// of the one walk over the record's shape: each leaf is taken from its JSON
+// form by its stored form (StoredForm::take, with this mode as the taker)
+// and written at once, so that neither the document nor the record is ever
+// held whole; a list's count is set behind its elements. Anything that the
+// binary form could not hold exactly is refused with an InputError that
+// names the JSON file and the JSON path: a missing or unknown key, a value
+// of the wrong kind, a number outside its field's width, a block of the
+// wrong length, a digit string that is not hex, a text that code page 932
+// cannot hold, a payload whose layout is not its number's.
+class BuildMode : public WalkModeDefaults {
  public:
-  TakeMode(const JsonDocument& document, std::string fileName) : current_(&document), fileName_(std::move(fileName)) {}
+  BuildMode(JsonCursor& in, BuiltBytes& out) : in_(in), out_(out) {}
 
-  // Holds the JSON value being walked and its place in the path.
-  class Descend {
-   public:
-    Descend(TakeMode& mode, const JsonDocument& json, std::string_view name)
-        : mode_(mode), saved_(mode.current_), step_(mode.path_, name) {
-      mode_.current_ = &json;
-    }
-    Descend(TakeMode& mode, const JsonDocument& json, std::size_t index)
-        : mode_(mode), saved_(mode.current_), step_(mode.path_, index) {
-      mode_.current_ = &json;
-    }
-    ~Descend() { mode_.current_ = saved_; }
-    Descend(const Descend&) = delete;
-    Descend& operator=(const Descend&) = delete;
-
-   private:
-    TakeMode& mode_;
-    const JsonDocument* saved_;
-    JsonPath::Step step_;
-  };
-
-  Descend enterField(const char* name) { return Descend(*this, member(name), name); }
+  // The walk's hooks.
+  NoGuard enterField(const char* name);
   template <class T>
-  void leaf(const char* /*name*/, T& value) {
-    leafFrom(*current_, value);
+  void leaf(const char* /*name*/, const T& shape) {
+    T value = shape;
+    StoredForm<T>::take(*this, value);
+    StoredForm<T>::write(out_, StoredForm<T>::view(value));
   }
-  void beginRecord() {
-    if (!current_->is_object()) {
-      fail("オブジェクトでなければなりません");
-    }
-    levels_.push_back(Level{current_, {}});
+  // The selecting number, which the walk holds itself.
+  template <FixedWidthValue T>
+  void leaf(const char* /*name*/, T& number) {
+    StoredForm<T>::take(*this, number);
+    StoredForm<T>::write(out_, number);
   }
-  void endRecord() {
-    refuseUnknownKeys();
-    levels_.pop_back();
-  }
+  void beginRecord();
+  void endRecord();
   template <class Array>
   void beginArray(const Array& array) {
-    requireArraySize(array.size());
+    enterArrayOf(array.size());
   }
-  Descend enterIndex(std::size_t index) { return Descend(*this, (*current_)[index], index); }
-  template <class T>
-  std::size_t beginList(const char* /*label*/, std::vector<T>& list) {
-    requireArray(*current_);
-    return takeElements(list);
+  void endArray() { in_.leaveArray(); }
+  NoGuard enterIndex(std::size_t index) {
+    in_.toElement(index);
+    return {};
   }
   template <class T>
-  std::size_t beginList(const char* /*label*/, HeldList<T>& list) {
-    if (current_->is_array()) {
-      return takeElements(list);
+  std::size_t beginList(const char* /*label*/, const std::vector<T>& /*list*/) {
+    requireArray();
+    return beginElements();
+  }
+  template <class T>
+  std::size_t beginList(const char* /*label*/, const HeldList<T>& /*list*/) {
+    if (in_.peek() == JsonCursor::Kind::array) {
+      return beginElements();
     }
-    list.elements.clear();
-    list.count = readNegativeCount(*current_);
+    out_.writeInt32(readNegativeCount());
+    lists_.push_back(ListInProgress{false, 0, 0});
     return 0;
+  }
+  template <class List>
+  bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
+    if (index >= most || !in_.toElement(index)) {
+      return false;
+    }
+    ++lists_.back().elements;
+    return true;
+  }
+  template <class List>
+  const typename StoredCount<List>::Element& elementAt(const List& /*list*/, std::size_t /*index*/) {
+    return shapeOf<typename StoredCount<List>::Element>();
+  }
+  template <class List>
+  void endList(const List& /*list*/) {
+    endElements();
   }
   template <class Rows>
   void beginRows(const Rows& rows) {
-    requireArraySize(rows.size());
+    enterArrayOf(rows.size());
   }
-  Descend enterElement(const char* /*label*/, std::size_t index) { return Descend(*this, (*current_)[index], index); }
+  void endRows() { in_.leaveArray(); }
+  NoGuard enterElement(const char* /*label*/, std::size_t index) {
+    in_.toElement(index);
+    return {};
+  }
   // Without a payload, a "payload" key is left over and refused as unknown.
   template <NumberSelected R>
-  R* selectPayload(R& record, typename R::Number number) {
-    return takeNumber(record, number);
+  const R* selectPayload(const R& /*record*/, typename R::Number number) {
+    return &shapeOfNumber<R>(number);
   }
 
-  // The document's own object, with the format's name before the fields.
-  void beginDocument() {
-    beginRecord();
-    member("format");
+  // The taker's calls (see StoredForm::take).
+  template <FixedWidthValue T>
+  void number(T& value) {
+    value = static_cast<T>(readInteger(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   }
+  void hex(std::span<Byte> block);
+  void text(std::string& bytes);
+  template <class WithoutBytes>
+  bool count(std::int32_t& count, WithoutBytes&& withoutBytes) {
+    if (in_.peek() != JsonCursor::Kind::object) {
+      return false;
+    }
+    const JsonCursor::Mark start = in_.mark();
+    in_.enterObject();
+    if (!in_.findMember("count")) {
+      in_.returnTo(start);
+      return false;
+    }
+    number(count);
+    if (!withoutBytes(count)) {
+      refuse(TakeRefusal::countWithBytes);
+    }
+    endRecord();
+    return true;
+  }
+  template <class Members>
+  void object(Members&& members) {
+    beginRecord();
+    members();
+    endRecord();
+  }
+  template <class Take>
+  void member(const char* key, Take&& take) {
+    enterField(key);
+    take();
+  }
+  [[noreturn]] void refuse(TakeRefusal refusal, std::size_t detail = 0) const;
 
  private:
-  struct Level {
-    const JsonDocument* object;
-    std::vector<std::string_view> taken;
+  struct ListInProgress {
+    bool counted = false;  // an array, whose count is set behind it
+    std::size_t countAt = 0;
+    std::size_t elements = 0;
   };
 
-  // The leaves in their JSON form (see StoredForm::show).
-  template <FixedWidthValue T>
-  void leafFrom(const JsonDocument& json, T& value) {
-    value = static_cast<T>(readInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-  }
-  template <std::size_t N>
-  void leafFrom(const JsonDocument& json, std::array<Byte, N>& block) {
-    const ByteBuffer bytes = readHex(json);
-    requireSize(bytes, N);
-    std::copy(bytes.begin(), bytes.end(), block.begin());
-  }
-  void leafFrom(const JsonDocument& json, std::string& text);
-  void leafFrom(const JsonDocument& json, CountedBlock& block);
-  void leafFrom(const JsonDocument& json, CommandPayload& payload);
-  // A leaf under a key of the current object.
-  template <class T>
-  void keyed(const char* name, T& value) {
-    const Descend descend(*this, member(name), name);
-    leafFrom(*current_, value);
-  }
-
-  template <class List>
-  std::size_t takeElements(List& list) {
-    if (current_->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      fail("要素が多すぎます");
-    }
-    const auto size = static_cast<std::int32_t>(current_->size());
-    StoredCount<List>::build(list, ListCountView{size, current_->size()});
-    return current_->size();
-  }
-  void requireArraySize(std::size_t size) {
-    requireArray(*current_);
-    if (current_->size() != size) {
-      fail(std::to_string(size) + " 個の要素の配列でなければなりませんが、" + std::to_string(current_->size()) +
-           " 個です");
-    }
-  }
-
-  const JsonDocument& member(const char* name);
-  template <class Read>
-  void withObject(const JsonDocument& json, Read&& read) {
-    const JsonDocument* const saved = current_;
-    current_ = &json;
-    beginRecord();
-    read();
-    endRecord();
-    current_ = saved;
-  }
-  void refuseUnknownKeys();
-  void requireArray(const JsonDocument& json);
-  void requireSize(const ByteBuffer& bytes, std::size_t size);
-  std::int64_t readInteger(const JsonDocument& json, std::int64_t smallest, std::int64_t largest);
-  std::int32_t readNegativeCount(const JsonDocument& json);
-  ByteBuffer readHex(const JsonDocument& json);
-  ByteBuffer readHexLine(const JsonDocument& json);
-  std::string readTextBytes(const JsonDocument& json);
+  void requireArray();
+  void enterArrayOf(std::size_t size);
+  std::size_t beginElements();
+  void endElements();
+  std::int32_t readNegativeCount();
+  std::int64_t readInteger(std::int64_t smallest, std::int64_t largest);
+  void readHex(ByteBuffer& bytes);
+  void readHexLine(ByteBuffer& bytes);
   [[noreturn]] void fail(const std::string& problem) const;
 
-  const JsonDocument* current_;
-  std::string fileName_;
-  JsonPath path_;
-  std::vector<Level> levels_;
+  JsonCursor& in_;
+  BuiltBytes& out_;
+  std::vector<ListInProgress> lists_;
+  std::string utf8_;     // scratch
+  ByteBuffer hexBytes_;  // scratch
 };
 
-class JsonReader {
+// One build of a record file from a JSON text, a step at a time, as
+// stagedoc's build makes it; the text is read once, in pieces.
+class JsonBuild {
  public:
-  JsonReader(const JsonDocument& document, std::string fileName) : walk_(document, std::move(fileName)) {}
+  JsonBuild(JsonText& text, std::string fileName) : text_(text), cursor_(text, std::move(fileName)) {}
 
-  // The whole document: an object with the format's name and the record's fields.
+  // The format that the document names under "format".
+  DocumentFormat format();
+
+  // The file of the Record that the document describes beside its format.
   template <class Record>
-  void readDocument(Record& record) {
-    walk_.mode().beginDocument();
-    describe(walk_, record);
-    walk_.mode().endRecord();
+  BuiltBytes record() {
+    BuiltBytes bytes;
+    Walk<BuildMode> walk(cursor_, bytes);
+    if (!inDocument_) {
+      walk.mode().beginRecord();
+      walk.mode().enterField("format");
+      cursor_.skipValue();
+      inDocument_ = true;
+    }
+    describe(walk, shapeOf<Record>());
+    walk.mode().endRecord();
+    cursor_.finish();
+    return bytes;
+  }
+
+  // Runs `steps` over this build; when they refuse anything, a mistake of
+  // the JSON text itself (syntax, a key twice, a number out of range) is
+  // refused instead wherever it is, as it comes before what the document
+  // says.
+  template <class Steps>
+  decltype(auto) refusingTextFirst(Steps&& steps) {
+    try {
+      return steps();
+    } catch (const ToolError&) {
+      checkWholeText();
+      throw;
+    }
   }
 
  private:
-  Walk<TakeMode> walk_;
+  void checkWholeText();
+
+  JsonText& text_;
+  JsonCursor cursor_;
+  bool inDocument_ = false;
 };
+
+// The bytes of the Record file that a JSON text describes, refused as
+// stagedoc's build refuses it.
+template <class Record>
+ByteBuffer builtFileOf(std::string_view json, const std::string& fileName) {
+  JsonText text(json);
+  JsonBuild build(text, fileName);
+  return build.refusingTextFirst([&] { return build.record<Record>().whole(); });
+}
 
 }  // namespace stagegen

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "inspect/document_diff.hpp"
+#include "inspect/json_document.hpp"
 #include "inspect/json_output.hpp"
-#include "inspect/json_reader.hpp"
 #include "inspect/sequence_alignment.hpp"
 #include "inspect/streaming_dump.hpp"
 

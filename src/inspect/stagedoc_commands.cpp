@@ -21,7 +21,6 @@
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"
-#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
@@ -91,16 +90,6 @@ void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place)
           ? where + ": 記録の後ろに余分なバイトがあり、正規の形ではありません (build で書き戻すと除かれます)。\n"
           : where + " (" + place.path +
                 "): 正規の形ではありません (build で書き戻すと、ここからのバイトが変わります)。\n");
-}
-
-// The JSON file, parsed as it is read.
-JsonDocument parsedJson(const CommandFile& json) {
-  std::ifstream file(json.path, std::ios::binary);
-  if (!file || !std::filesystem::is_regular_file(json.path)) {
-    // the tools' message for a missing or unreadable file
-    readCommandInput(json);
-  }
-  return parseJsonText(file, json.name);
 }
 
 // A record file checked whole: its bytes and where its record ends.
@@ -207,27 +196,23 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
   const CommandFile outputFile(output);
   refuseOutputOverInput(jsonFile, outputFile);
   removeStaleTemporaries(outputFile.path);
-  const std::string& name = jsonFile.name;
-  JsonDocument document = parsedJson(jsonFile);
-  const auto named = document.is_object() ? document.find("format") : document.end();
-  if (named == document.end() || !named->is_string()) {
-    throw InputError::inFile(name, "/format: 形式 (" + formatNames() + ") の名前がありません");
+  if (!std::ifstream(jsonFile.path, std::ios::binary) || !std::filesystem::is_regular_file(jsonFile.path)) {
+    // the tools' message for a missing or unreadable file
+    readCommandInput(jsonFile);
   }
-  const std::optional<DocumentFormat> documentFormat = formatNamed(named->get_ref<const std::string&>());
-  if (!documentFormat) {
-    throw InputError::inFile(name, "/format: 形式は " + formatNames() + " のどれかでなければなりません");
-  }
-  if (format && *format != *documentFormat) {
-    throw InputError::inFile(name, "/format: 形式が " + std::string(formatName(*format)) + " ではなく " +
-                                       std::string(formatName(*documentFormat)) + " です");
-  }
-  refuseOtherFormatByName(outputFile, *documentFormat, format);
-  visitFormat(*documentFormat, [&](auto type) {
-    using Record = typename decltype(type)::type;
-    Record record;
-    JsonReader(document, name).readDocument(record);
-    document = JsonDocument();
-    replaceCommandOutput(outputFile, [&](const ByteSink& write) { streamRecordFile(record, write); });
+  JsonText text = JsonText::ofFile(jsonFile.path);
+  JsonBuild build(text, jsonFile.name);
+  build.refusingTextFirst([&] {
+    const DocumentFormat documentFormat = build.format();
+    if (format && *format != documentFormat) {
+      throw InputError::inFile(jsonFile.name, "/format: 形式が " + std::string(formatName(*format)) + " ではなく " +
+                                                  std::string(formatName(documentFormat)) + " です");
+    }
+    refuseOtherFormatByName(outputFile, documentFormat, format);
+    visitFormat(documentFormat, [&](auto type) {
+      const BuiltBytes bytes = build.record<typename decltype(type)::type>();
+      replaceCommandOutput(outputFile, [&](const ByteSink& write) { bytes.passOn(write); });
+    });
   });
 }
 

@@ -90,6 +90,11 @@ class CommandPayload {
 // values, which are zero in a fresh payload.
 template <>
 struct StoredForm<CommandPayload> {
+  // The keys of its JSON form, which are also the parts that a place in it names.
+  static constexpr const char* layoutKey = "layout";
+  static constexpr const char* imageKey = "image";
+  static constexpr const char* textKey = "text";
+
   // The image's stored runs, either in a payload's image (at their image
   // offsets) or where they lie in a file (one after the other, in front of
   // and behind the text), and the text.
@@ -156,14 +161,14 @@ struct StoredForm<CommandPayload> {
         }
         end += text.size();
         if (offset < end) {
-          return "text";
+          return textKey;
         }
       }
       if (offset < end) {
-        return "image";
+        return imageKey;
       }
     }
-    return "image";
+    return imageKey;
   }
   static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
 
@@ -172,18 +177,62 @@ struct StoredForm<CommandPayload> {
   template <class Presenter>
   static void show(Presenter& out, const CommandPayload& payload) {
     out.beginObject();
-    out.key("layout");
+    out.key(layoutKey);
     out.number(payload.layoutNumber());
-    out.key("image");
+    out.key(imageKey);
     out.hex(payload.image());
     if (payload.layout().textKind == PayloadTextKind::text) {
-      out.key("text");
+      out.key(textKey);
       StoredForm<std::string>::show(out, std::string(payload.text()));
     } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      out.key("text");
+      out.key(textKey);
       StoredForm<CountedBlock>::show(out, payload.layout17Text());
     }
     out.endObject();
+  }
+  // Into a payload of the number's layout: the image is taken whole, and its
+  // bytes that are not stored must be 0, as they would be lost on writing.
+  template <class Taker>
+  static void take(Taker& in, CommandPayload& payload) {
+    in.object([&] {
+      in.member(layoutKey, [&] {
+        std::int32_t layout = 0;
+        in.number(layout);
+        if (layout != payload.layoutNumber()) {
+          in.refuse(TakeRefusal::otherLayout, static_cast<std::size_t>(payload.layoutNumber()));
+        }
+      });
+      in.member(imageKey, [&] {
+        const std::span<Byte> image = payload.mutableImage();
+        in.hex(image);
+        const auto requireZero = [&](const ImageRange& range) {
+          for (std::size_t offset = range.offset; offset < range.end(); ++offset) {
+            if (image[offset] != 0) {
+              in.refuse(TakeRefusal::unstoredImageByte, offset);
+            }
+          }
+        };
+        for (const ImageRange& gap : payload.layout().gapRanges()) {
+          requireZero(gap);
+        }
+        if (payload.layout().textKind != PayloadTextKind::none) {
+          requireZero(payload.layout().textRange);
+        }
+      });
+      if (payload.layout().textKind == PayloadTextKind::text) {
+        in.member(textKey, [&] {
+          std::string text;
+          StoredForm<std::string>::take(in, text);
+          payload.setText(text);
+        });
+      } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
+        in.member(textKey, [&] {
+          CountedBlock text;
+          StoredForm<CountedBlock>::take(in, text);
+          payload.setLayout17Text(text);
+        });
+      }
+    });
   }
 };
 

@@ -5,8 +5,8 @@
 
 #include "codec/record_file.hpp"
 #include "host/bytes.hpp"
+#include "inspect/json_document.hpp"
 #include "inspect/json_output.hpp"
-#include "inspect/json_parse.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 
@@ -18,18 +18,16 @@ std::string dumpOf(const Record& record, std::string_view formatName = "flow") {
   return jsonTextOf(formatName, record);
 }
 
-// The record of a dump; a refused dump throws the InputError that names
-// "test.json" and the JSON path.
+// The record of a dump, as build makes its file; a refused dump throws the
+// InputError that names "test.json" and the JSON path.
 template <class Record>
 Record recordOfDump(const JsonDocument& document) {
-  Record record;
-  JsonReader(document, "test.json").readDocument(record);
-  return record;
+  return readRecordFile<Record>(builtFileOf<Record>(document.dump(), "test.json"), "test.json");
 }
 
 template <class Record>
 ByteBuffer builtBytes(const std::string& dump) {
-  return writeRecordFile(recordOfDump<Record>(parseJsonText(dump, "a.json")));
+  return builtFileOf<Record>(dump, "a.json");
 }
 
 }  // namespace stagegen::fixtures

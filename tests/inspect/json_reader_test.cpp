@@ -107,15 +107,18 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
   }
 }
 
-TEST(JsonReaderTest, ParsingJoinsHexLinesButKeepsABadLineWhereItIs) {
-  const JsonDocument joined =
-      parseJsonText(R"({"a": ["0A0b", "", "CC"], "b": ["0A", "0X"], "c": ["0A"], "d": [1, 2]})", "a.json");
-  EXPECT_EQ(joined.dump(), R"({"a":"0A0bCC","b":["0A","0X"],"c":["0A"],"d":[1,2]})");
-
+TEST(JsonReaderTest, TakesABlockInLinesOfAnyLengthButNamesABadLineWhereItIs) {
   JsonDocument document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
+  document["bytesA"] = {"0A0b", "", "CC", "0000dd"};
+  Character expected = sampleCharacter();
+  expected.bytesA = {0x0A, 0x0B, 0xCC, 0x00, 0x00, 0xDD, 0x00};
+  document["bytesA"].push_back("00");
+  EXPECT_EQ(recordOfDump<Character>(document), expected);
+
+  document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
   document[Pointer("/bytesC/1")] = "0G";
   try {
-    recordOfDump<Character>(parseJsonText(document.dump(), "a.json"));
+    recordOfDump<Character>(document);
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(std::string(error.what()), "test.json: /bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません");

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "inspect/json_text.hpp"
+
+namespace stagegen {
+
+// A number as the JSON text gives it.
+struct JsonNumber {
+  bool integer = false;  // no fraction and no exponent
+  bool negative = false;
+  std::uint64_t magnitude = 0;  // of an integer
+};
+
+// Reads a JSON text in document order, a value at a time, holding only the
+// members' keys of the objects around the value being read: the pull parser
+// under stagedoc's build.
+//
+// The members of an object are asked for by key, in any order: a member
+// that comes before the one asked for is checked and skipped, and read
+// again from where it stands when it is asked for. Reading never goes past
+// a byte that has not been checked, so the first mistake found is the
+// first one in the text.
+//
+// What no JSON reader could take is refused with an InputError that names
+// the file, the line and the column (in characters, as an editor counts
+// them) and, where there is one, the JSON path: a syntax error, said for
+// what it is where it is a common slip (a comma behind the last element, a
+// comment, a string in single quotes, a file saved as UTF-16 or
+// Shift_JIS); a key that an object holds twice, with both places; a number
+// that no field can hold.
+class JsonCursor {
+ public:
+  enum class Kind { object, array, string, number, literal };
+
+  JsonCursor(JsonText& text, std::string fileName);
+
+  const std::string& fileName() const noexcept { return fileName_; }
+
+  // The kind of the value at the position.
+  Kind peek();
+
+  // Objects. findMember places the position on the value of the member
+  // `key` (false when the object has none); leaveObject reads the rest of
+  // the object and gives the first key, in the text's order, that was never
+  // asked for.
+  void enterObject();
+  bool findMember(std::string_view key);
+  std::optional<std::string> leaveObject();
+
+  // Arrays. toElement(index) places the position on element `index`, which
+  // is the one there or the next; false behind the last element.
+  void enterArray();
+  bool toElement(std::size_t index);
+  void leaveArray();
+  // The elements of the array at the position, which stays where it is.
+  std::size_t countElements();
+
+  // Scalars, and any value skipped whole.
+  void readString(std::string& utf8);
+  JsonNumber readNumber();
+  void skipValue();
+
+  // Where the value at the position starts, to come back to it when it is
+  // read one way and then another (an object with or without a key).
+  struct Mark {
+    std::uint64_t offset = 0;
+    std::size_t depth = 0;
+  };
+  Mark mark();
+  void returnTo(const Mark& mark);
+
+  // Behind the document's value: nothing but blanks.
+  void finish();
+
+  // The JSON path of the value being read ("/" for the document), as
+  // messages show it.
+  std::string path() const;
+  // The path with one more key, as messages show it.
+  std::string pathWithKey(std::string_view key) const;
+
+ private:
+  struct Member {
+    std::string key;
+    std::uint64_t keyOffset = 0;
+    std::uint64_t valueOffset = 0;
+    bool taken = false;
+  };
+  struct Level {
+    bool object = false;
+    // Objects: the members read so far, in the text's order.
+    std::vector<Member> members;
+    std::unordered_map<std::string, std::size_t> byKey;  // for large objects
+    std::size_t untaken = 0;
+    std::uint64_t frontier = 0;  // behind the last member read through
+    bool atFrontier = true;      // the position is the frontier's
+    bool closed = false;         // its end was read
+    std::size_t current = noMember;
+    // Arrays: the element being read.
+    std::size_t index = 0;
+    bool hasIndex = false;
+  };
+  static constexpr std::size_t noMember = static_cast<std::size_t>(-1);
+
+  int byte();  // at the position, or -1 at the end
+  void advance() { ++position_; }
+  void skipBlanks();
+  void seek(std::uint64_t offset) { position_ = offset; }
+  Level& push(bool object);
+  Level& top() { return levels_[depth_ - 1]; }
+  void pop() { --depth_; }
+  void syncFrontier(Level& level);
+  bool scanMember(Level& level);
+  std::optional<std::size_t> earlierMember(const Level& level, std::string_view key) const;
+  void addMember(Level& level);
+  void skipLiteral();
+  void readHexEscape(std::uint32_t& codePoint);
+  JsonNumber scanNumber(bool& overflow);
+
+  [[noreturn]] void failAt(std::uint64_t offset);
+  [[noreturn]] void failAtEnd();
+  [[noreturn]] void failUnexpected();
+  [[noreturn]] void failNumber(std::uint64_t begin, std::uint64_t end);
+  [[noreturn]] void failDuplicate(const Level& level, std::size_t earlier);
+  std::string levelPath(std::size_t depth) const;
+
+  JsonText& text_;
+  std::string fileName_;
+  std::string_view window_;
+  std::uint64_t windowStart_ = 0;
+  std::uint64_t position_ = 0;
+  std::vector<Level> levels_;
+  std::size_t depth_ = 0;
+  std::string key_;      // scratch
+  std::string skipped_;  // scratch
+};
+
+}  // namespace stagegen

@@ -1,0 +1,122 @@
+#include "inspect/json_text.hpp"
+
+#include <algorithm>
+
+namespace stagegen {
+namespace {
+
+constexpr std::size_t windowSize = std::size_t{1} << 20;
+
+bool isWhitespace(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+// Follows the text byte by byte as a reader does, keeping what a refusal
+// says of the last byte read.
+class PlaceTracker {
+ public:
+  void note(int byte) {
+    if (read_ < 2) {
+      stop_.firstBytes[read_] = byte;
+    }
+    ++read_;
+    const bool continues = (byte & 0xC0) == 0x80 && stop_.byte >= 0x80;
+    if (!continues) {
+      stop_.place = next_;
+      ++next_.column;
+      if (byte == '\n') {
+        ++next_.line;
+        next_.column = 1;
+      }
+    }
+    if (stop_.inString) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (byte == '\\') {
+        escaped_ = true;
+      } else if (byte == '"') {
+        stop_.inString = false;
+      }
+    } else {
+      if (byte == '"') {
+        stop_.inString = true;
+      }
+      if (!isWhitespace(byte)) {
+        stop_.significantBefore = significant_;
+        significant_ = byte;
+      }
+    }
+    stop_.byte = byte;
+  }
+  StopPlace& stop() { return stop_; }
+
+ private:
+  StopPlace stop_;
+  TextPlace next_;
+  std::size_t read_ = 0;
+  int significant_ = -1;
+  bool escaped_ = false;
+};
+
+}  // namespace
+
+JsonText::JsonText(const std::filesystem::path& file) : file_(file, std::ios::binary) {
+  file_.seekg(0, std::ios::end);
+  const std::streamoff end = file_.tellg();
+  size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+}
+
+std::size_t JsonText::readAt(std::uint64_t offset, char* into, std::size_t size) {
+  file_.clear();
+  file_.seekg(static_cast<std::streamoff>(offset));
+  file_.read(into, static_cast<std::streamsize>(size));
+  return static_cast<std::size_t>(std::max<std::streamsize>(file_.gcount(), 0));
+}
+
+std::string_view JsonText::window(std::uint64_t offset) {
+  if (offset >= size_) {
+    return {};
+  }
+  if (inMemory_) {
+    return whole_.substr(static_cast<std::size_t>(offset));
+  }
+  buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(windowSize, size_ - offset)));
+  // A file that shrinks meanwhile ends where its bytes end.
+  buffer_.resize(readAt(offset, buffer_.data(), buffer_.size()));
+  return buffer_;
+}
+
+std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
+  end = std::min(end, size_);
+  if (begin >= end) {
+    return {};
+  }
+  if (inMemory_) {
+    return std::string(whole_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+  }
+  std::string bytes(static_cast<std::size_t>(end - begin), '\0');
+  bytes.resize(readAt(begin, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+StopPlace stopPlaceOf(JsonText& text, const std::uint64_t* offset) {
+  PlaceTracker tracker;
+  if (offset == nullptr) {
+    return tracker.stop();
+  }
+  std::uint64_t at = 0;
+  while (at <= *offset) {
+    const std::string_view window = text.window(at);
+    if (window.empty()) {
+      break;
+    }
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), *offset + 1 - at));
+    for (std::size_t index = 0; index < count; ++index) {
+      tracker.note(static_cast<unsigned char>(window[index]));
+    }
+    at += count;
+  }
+  const std::string_view behind = text.window(*offset + 1);
+  tracker.stop().next = behind.empty() ? -1 : static_cast<unsigned char>(behind.front());
+  return tracker.stop();
+}
+
+}  // namespace stagegen
