@@ -58,10 +58,14 @@ class PlaceTracker {
 
 }  // namespace
 
-JsonText::JsonText(const std::filesystem::path& file) : file_(file, std::ios::binary) {
-  file_.seekg(0, std::ios::end);
-  const std::streamoff end = file_.tellg();
-  size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+JsonText JsonText::ofFile(const std::filesystem::path& file) {
+  JsonText text(std::string_view{});
+  text.inMemory_ = false;
+  text.file_.open(file, std::ios::binary);
+  text.file_.seekg(0, std::ios::end);
+  const std::streamoff end = text.file_.tellg();
+  text.size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+  return text;
 }
 
 std::size_t JsonText::readAt(std::uint64_t offset, char* into, std::size_t size) {

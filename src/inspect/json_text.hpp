@@ -16,7 +16,7 @@ class JsonText {
   // The text must outlive this.
   explicit JsonText(std::string_view text) : whole_(text), size_(text.size()), inMemory_(true) {}
   // A file that opens: the caller has made sure of it.
-  explicit JsonText(const std::filesystem::path& file);
+  static JsonText ofFile(const std::filesystem::path& file);
 
   std::uint64_t size() const noexcept { return size_; }
 

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "codec/record_file.hpp"
+#include "codec/input_error.hpp"
 #include "codepage/code_page_932.hpp"
 #include "json_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/world_map_fixtures.hpp"
 #include "worldmapfile/world_map.hpp"
 
@@ -42,6 +47,73 @@ TEST(JsonRoundTripTest, RandomCharactersAndFlowsComeBackByteForByte) {
     fixtures::RandomStageGenerator generator(seed);
     expectRoundTrip(generator.character(), "character");
     expectRoundTrip(generator.flow(), "flow");
+  }
+}
+
+// Every object of a document with its keys in the reverse order.
+JsonDocument reversedKeys(const JsonDocument& value) {
+  if (value.is_array()) {
+    JsonDocument array = JsonDocument::array();
+    for (const JsonDocument& element : value) {
+      array.push_back(reversedKeys(element));
+    }
+    return array;
+  }
+  if (!value.is_object()) {
+    return value;
+  }
+  std::vector<std::pair<std::string, JsonDocument>> members;
+  for (const auto& [key, member] : value.items()) {
+    members.emplace_back(key, reversedKeys(member));
+  }
+  JsonDocument object = JsonDocument::object();
+  for (auto member = members.rbegin(); member != members.rend(); ++member) {
+    object[member->first] = member->second;
+  }
+  return object;
+}
+
+TEST(JsonRoundTripTest, KeysInAnyOrderBuildTheSameFile) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    fixtures::RandomStageGenerator generator(seed);
+    const Stage stage = generator.stage();
+    const ByteBuffer bytes = writeRecordFile(stage);
+    const std::string reversed = reversedKeys(JsonDocument::parse(dumpOf(stage, "stage"))).dump(1);
+    EXPECT_GT(reversed.find("\"format\""), reversed.find("\"palette\"")) << "reversed";
+    EXPECT_EQ(firstDifference(builtBytes<Stage>(reversed), bytes), std::nullopt) << seed;
+  }
+}
+
+// Read from its file, a text larger than the part held at a time comes back
+// to keys it passed, across those parts, and names a place by its line far
+// into the file.
+TEST(JsonRoundTripTest, AFileLargerThanItsReadingWindowBuildsAndIsRefusedAtItsLine) {
+  const fixtures::TemporaryFolder folder;
+  Flow flow;
+  flow.commands.assign(60000, Command(19));
+  flow.commands.back().payload()->setText("end");
+  const ByteBuffer bytes = writeRecordFile(flow);
+  const std::string reversed = reversedKeys(JsonDocument::parse(dumpOf(flow))).dump(1);
+  ASSERT_GT(reversed.size(), std::size_t{4} << 20);
+  folder.write("a.json", fixtures::bytesOf(reversed));
+  const auto buildFile = [&] {
+    JsonText text = JsonText::ofFile(folder.pathOf("a.json"));
+    JsonBuild build(text, "a.json");
+    return build.refusingTextFirst([&] {
+      build.format();
+      return build.record<Flow>().whole();
+    });
+  };
+  EXPECT_EQ(firstDifference(buildFile(), bytes), std::nullopt);
+
+  const std::size_t lines = static_cast<std::size_t>(std::count(reversed.begin(), reversed.end(), '\n'));
+  folder.write("a.json", fixtures::bytesOf(reversed.substr(0, reversed.size() - 1) + ",}"));
+  try {
+    buildFile();
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), "a.json:" + std::to_string(lines + 1) +
+                                             ":2: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)");
   }
 }
 
