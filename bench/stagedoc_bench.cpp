@@ -69,6 +69,7 @@ void StagedocBuild(benchmark::State& state) {
   countBytes(state, benchStage(mebibytes).bytes.size());
   state.counters["json_per_binary"] =
       static_cast<double>(dump.size()) / static_cast<double>(benchStage(mebibytes).bytes.size());
+  state.counters["json_MiB"] = static_cast<double>(dump.size()) / static_cast<double>(mebibyte);
 }
 
 // Counters, in MiB: the template stage and its dump; the peaks of

@@ -117,8 +117,22 @@ void TargetReporter::Finalize() {
     std::map<std::string, double>& counters = found->second.counters;
     line(std::string("stagedoc dump peak memory / palettegen's on the same stage, ") + size + " MiB",
          counters["dump_peak_MiB"] / counters["palettegen_peak_MiB"], "at most 1");
-    line(std::string("stagedoc build peak memory / its JSON's size, ") + size + " MiB", counters["build_peak_per_json"],
-         "under 3");
+    line(std::string("stagedoc build peak memory / (twice its file + 64 MiB), ") + size + " MiB (" +
+             formatted(counters["build_peak_MiB"], 1) + " MiB)",
+         counters["build_peak_MiB"] / (2 * counters["stage_MiB"] + 64), "at most 1");
+  }
+  // Build's speed when it parsed the whole document first: 107.75 MiB of
+  // JSON in 3.21 s on the 16 MiB stage.
+  constexpr double wholeDocumentBuildMebibytesPerSecond = 33.6;
+  for (const char* size : {"16", "128"}) {
+    const auto found = results_.find(std::string("StagedocBuild/") + size + "/real_time");
+    if (found == results_.end()) {
+      continue;
+    }
+    const double speed = found->second.counters["json_MiB"] / found->second.secondsPerIteration;
+    line(std::string("stagedoc build, MiB of JSON per second / when it parsed the whole document first, ") + size +
+             " MiB (" + formatted(speed, 0) + " MiB/s)",
+         speed / wholeDocumentBuildMebibytesPerSecond, "at least 3");
   }
   out.flush();
 }

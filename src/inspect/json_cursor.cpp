@@ -102,7 +102,8 @@ JsonCursor::JsonCursor(JsonText& text, std::string fileName) : text_(text), file
 }
 
 int JsonCursor::byte() {
-  if (position_ < windowStart_ || position_ - windowStart_ >= window_.size()) {
+  // Also behind the window: the difference is then beyond any size.
+  if (position_ - windowStart_ >= window_.size()) {
     window_ = text_.window(position_);
     windowStart_ = position_;
     if (window_.empty()) {

@@ -8,8 +8,8 @@
 
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "codec/record_file.hpp"
 #include "codec/input_error.hpp"
+#include "codec/record_file.hpp"
 #include "codepage/code_page_932.hpp"
 #include "json_fixtures.hpp"
 #include "stagefile/stage_file.hpp"
@@ -112,8 +112,9 @@ TEST(JsonRoundTripTest, AFileLargerThanItsReadingWindowBuildsAndIsRefusedAtItsLi
     buildFile();
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()), "a.json:" + std::to_string(lines + 1) +
-                                             ":2: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)");
+    EXPECT_EQ(std::string(error.what()),
+              "a.json:" + std::to_string(lines + 1) +
+                  ":2: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)");
   }
 }
 

@@ -267,7 +267,8 @@ TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
        "bad.json:1:48: /x/a: キー \"a\" がこのオブジェクトに 2 度あります (1 度目は 1:40)"},
       {"{\"format\": \"map\", \"x\": [1, 2,]}",
        "bad.json:1:30: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)"},
-      {"{\"format\": \"flow\"} {}", "bad.json:1:20: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
+      {"{\"format\": \"flow\"} {}",
+       "bad.json:1:20: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
       {"", "bad.json:1:1: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
   };
   for (const BuildErrorCase& testCase : cases) {
