@@ -31,7 +31,7 @@ namespace stagegen {
 //                      jsonOfText)
 //   count(n)           {"count": n}
 //   beginObject(), key(name), endObject()
-// JsonReader reads exactly this form back.
+// BuildMode (json_reader.hpp) takes exactly this form back.
 template <class Output>
 class ShowMode : public WalkModeDefaults {
  public:
