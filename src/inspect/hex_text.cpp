@@ -1,26 +1,21 @@
 #include "inspect/hex_text.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace stagegen {
-namespace {
-
-int digitValue(char digit) {
-  if (digit >= '0' && digit <= '9') {
-    return digit - '0';
+int hexDigitValue(int character) {
+  if (character >= '0' && character <= '9') {
+    return character - '0';
   }
-  if (digit >= 'A' && digit <= 'F') {
-    return digit - 'A' + 10;
+  if (character >= 'A' && character <= 'F') {
+    return character - 'A' + 10;
   }
-  if (digit >= 'a' && digit <= 'f') {
-    return digit - 'a' + 10;
+  if (character >= 'a' && character <= 'f') {
+    return character - 'a' + 10;
   }
   return -1;
 }
-
-}  // namespace
 
 char* writeHexDigits(ByteSpan bytes, char* out) noexcept {
   // The two digits of every byte, so that a byte takes one copy.
@@ -46,26 +41,19 @@ std::string hexDigits(ByteSpan bytes) {
   return text;
 }
 
-bool isHexDigits(std::string_view digits) {
-  return digits.size() % 2 == 0 &&
-         std::all_of(digits.begin(), digits.end(), [](char digit) { return digitValue(digit) >= 0; });
-}
-
-std::optional<ByteBuffer> bytesOfHex(std::string_view digits) {
+bool appendBytesOfHex(std::string_view digits, ByteBuffer& bytes) {
   if (digits.size() % 2 != 0) {
-    return std::nullopt;
+    return false;
   }
-  ByteBuffer bytes;
-  bytes.reserve(digits.size() / 2);
   for (std::size_t index = 0; index < digits.size(); index += 2) {
-    const int high = digitValue(digits[index]);
-    const int low = digitValue(digits[index + 1]);
+    const int high = hexDigitValue(static_cast<unsigned char>(digits[index]));
+    const int low = hexDigitValue(static_cast<unsigned char>(digits[index + 1]));
     if (high < 0 || low < 0) {
-      return std::nullopt;
+      return false;
     }
     bytes.push_back(static_cast<Byte>(high << 4 | low));
   }
-  return bytes;
+  return true;
 }
 
 }  // namespace stagegen

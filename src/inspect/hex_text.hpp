@@ -18,11 +18,11 @@ std::string hexDigits(ByteSpan bytes);
 // Writes the 2 * bytes.size() digits at `out`; gives the end of them.
 char* writeHexDigits(ByteSpan bytes, char* out) noexcept;
 
-// Whether `digits` is an even number of hex digits (either case).
-bool isHexDigits(std::string_view digits);
+// The value of a hex digit (either case), or -1 for any other character.
+int hexDigitValue(int character);
 
-// The bytes of a string of hex digits (either case); none for an odd number
-// of digits or a character that is not a hex digit.
-std::optional<ByteBuffer> bytesOfHex(std::string_view digits);
+// Appends the bytes of an even number of hex digits (either case); false,
+// with only some of them appended, for any other text.
+bool appendBytesOfHex(std::string_view digits, ByteBuffer& bytes);
 
 }  // namespace stagegen

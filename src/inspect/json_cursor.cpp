@@ -6,6 +6,8 @@
 
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932_table.hpp"
+#include "codepage/utf8.hpp"
+#include "inspect/hex_text.hpp"
 #include "inspect/message_text.hpp"
 
 namespace stagegen {
@@ -16,37 +18,6 @@ constexpr std::size_t fewMembers = 16;
 
 bool isBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 bool isDigit(int byte) { return byte >= '0' && byte <= '9'; }
-int hexValue(int byte) {
-  if (byte >= '0' && byte <= '9') {
-    return byte - '0';
-  }
-  if (byte >= 'a' && byte <= 'f') {
-    return byte - 'a' + 10;
-  }
-  if (byte >= 'A' && byte <= 'F') {
-    return byte - 'A' + 10;
-  }
-  return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 // Whether the bytes at the place look like Shift_JIS: a lead byte and a trail
 // byte, or a half-width katakana.
 bool looksLikeShiftJis(int byte, int next) {
@@ -89,14 +60,7 @@ JsonCursor::JsonCursor(JsonText& text, std::string fileName) : text_(text), file
   // A byte order mark of UTF-8 is passed by.
   if (byte() == 0xEF) {
     for (const int expected : {0xEF, 0xBB, 0xBF}) {
-      const int next = byte();
-      if (next < 0) {
-        failAtEnd();
-      }
-      if (next != expected) {
-        failAt(position_);
-      }
-      advance();
+      expectByte(expected);
     }
   }
 }
@@ -111,6 +75,17 @@ int JsonCursor::byte() {
     }
   }
   return static_cast<unsigned char>(window_[static_cast<std::size_t>(position_ - windowStart_)]);
+}
+
+void JsonCursor::expectByte(int expected) {
+  const int next = byte();
+  if (next < 0) {
+    failAtEnd();
+  }
+  if (next != expected) {
+    failAt(position_);
+  }
+  advance();
 }
 
 void JsonCursor::skipBlanks() {
@@ -426,16 +401,8 @@ void JsonCursor::readString(std::string& utf8) {
           std::uint32_t codePoint = 0;
           readHexEscape(codePoint);
           if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
-            for (const int expected : {'\\', 'u'}) {
-              const int following = byte();
-              if (following < 0) {
-                failAtEnd();
-              }
-              if (following != expected) {
-                failAt(position_);
-              }
-              advance();
-            }
+            expectByte('\\');
+            expectByte('u');
             std::uint32_t low = 0;
             readHexEscape(low);
             if (low < 0xDC00 || low > 0xDFFF) {
@@ -445,7 +412,7 @@ void JsonCursor::readString(std::string& utf8) {
           } else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
             failAt(position_ - 1);
           }
-          appendUtf8(utf8, codePoint);
+          appendUtf8(utf8, static_cast<char32_t>(codePoint));
           continue;
         }
         default:
@@ -499,7 +466,7 @@ void JsonCursor::readHexEscape(std::uint32_t& codePoint) {
     if (next < 0) {
       failAtEnd();
     }
-    const int value = hexValue(next);
+    const int value = hexDigitValue(next);
     if (value < 0) {
       failAt(position_);
     }
@@ -581,14 +548,7 @@ void JsonCursor::skipLiteral() {
   const int first = byte();
   const char* const word = first == 't' ? "true" : first == 'f' ? "false" : "null";
   for (const char* letter = word; *letter != '\0'; ++letter) {
-    const int next = byte();
-    if (next < 0) {
-      failAtEnd();
-    }
-    if (next != static_cast<unsigned char>(*letter)) {
-      failAt(position_);
-    }
-    advance();
+    expectByte(static_cast<unsigned char>(*letter));
   }
 }
 

@@ -112,6 +112,7 @@ class JsonCursor {
   int byte();  // at the position, or -1 at the end
   void advance() { ++position_; }
   void skipBlanks();
+  void expectByte(int expected);
   void seek(std::uint64_t offset) { position_ = offset; }
   Level& push(bool object);
   Level& top() { return levels_[depth_ - 1]; }

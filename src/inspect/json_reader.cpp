@@ -5,39 +5,11 @@
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932.hpp"
 #include "codepage/look_alikes.hpp"
+#include "inspect/hex_text.hpp"
 #include "inspect/message_text.hpp"
 
 namespace stagegen {
 namespace {
-
-int hexDigitValue(char digit) {
-  if (digit >= '0' && digit <= '9') {
-    return digit - '0';
-  }
-  if (digit >= 'a' && digit <= 'f') {
-    return digit - 'a' + 10;
-  }
-  if (digit >= 'A' && digit <= 'F') {
-    return digit - 'A' + 10;
-  }
-  return -1;
-}
-
-// Appends the bytes of an even number of hex digits; false for any other text.
-bool appendHex(std::string_view digits, ByteBuffer& bytes) {
-  if (digits.size() % 2 != 0) {
-    return false;
-  }
-  for (std::size_t index = 0; index < digits.size(); index += 2) {
-    const int high = hexDigitValue(digits[index]);
-    const int low = hexDigitValue(digits[index + 1]);
-    if (high < 0 || low < 0) {
-      return false;
-    }
-    bytes.push_back(static_cast<Byte>(high * 16 + low));
-  }
-  return true;
-}
 
 std::string refusalText(TakeRefusal refusal, std::size_t detail) {
   switch (refusal) {
@@ -163,7 +135,7 @@ void BuildMode::readHexLine(ByteBuffer& bytes) {
     fail("16 進数の文字列でなければなりません");
   }
   in_.readString(utf8_);
-  if (!appendHex(utf8_, bytes)) {
+  if (!appendBytesOfHex(utf8_, bytes)) {
     fail("16 進数の数字が偶数個並んだ文字列でなければなりません");
   }
 }
