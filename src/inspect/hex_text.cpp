@@ -4,6 +4,7 @@
 #include <cstring>
 
 namespace stagegen {
+
 int hexDigitValue(int character) {
   if (character >= '0' && character <= '9') {
     return character - '0';
