@@ -155,10 +155,20 @@ ProgramResult runProgramWithClosedStreams(const std::vector<int>& closed, const 
     for (const std::string& argument : arguments) {
       commandLine += L" \"" + hostPath(argument).wstring() + L"\"";
     }
-    if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folderPath.c_str(),
-                        &startup, &process)) {
-      throw std::runtime_error("cannot start " + displayName(programPath) + " (Windows error " +
-                               std::to_string(GetLastError()) + ")");
+    // Under Wine on a busy machine, starting a process now and then fails
+    // with ERROR_INTERNAL_ERROR before the child runs at all; such a start is
+    // tried again, any other failure is the test's.
+    for (int attempt = 1;; ++attempt) {
+      if (CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         folderPath.c_str(), &startup, &process)) {
+        break;
+      }
+      const DWORD failure = GetLastError();
+      if (failure != ERROR_INTERNAL_ERROR || attempt == 3) {
+        throw std::runtime_error("cannot start " + displayName(programPath) + " (Windows error " +
+                                 std::to_string(failure) + ")");
+      }
+      Sleep(200);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
