@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "host/bytes.hpp"
 
@@ -31,8 +33,16 @@ constexpr std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
 inline std::int16_t loadInt16(const Byte* bytes) { return lowInt16(bytes[0] | bytes[1] << 8); }
 
 inline std::int32_t loadInt32(const Byte* bytes) {
-  return int32FromBits(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                       static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+  // On a little-endian host the bytes are the value as it is held: one load,
+  // which also keeps the function small enough to be inlined everywhere.
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return int32FromBits(bits);
+  } else {
+    return int32FromBits(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+  }
 }
 
 inline void storeInt16(Byte* bytes, std::int16_t value) {
@@ -43,10 +53,14 @@ inline void storeInt16(Byte* bytes, std::int16_t value) {
 
 inline void storeInt32(Byte* bytes, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  bytes[0] = static_cast<Byte>(bits & 0xFFU);
-  bytes[1] = static_cast<Byte>((bits >> 8) & 0xFFU);
-  bytes[2] = static_cast<Byte>((bits >> 16) & 0xFFU);
-  bytes[3] = static_cast<Byte>(bits >> 24);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes, &bits, sizeof bits);
+  } else {
+    bytes[0] = static_cast<Byte>(bits & 0xFFU);
+    bytes[1] = static_cast<Byte>((bits >> 8) & 0xFFU);
+    bytes[2] = static_cast<Byte>((bits >> 16) & 0xFFU);
+    bytes[3] = static_cast<Byte>(bits >> 24);
+  }
 }
 
 }  // namespace stagegen

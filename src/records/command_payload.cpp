@@ -99,22 +99,21 @@ ByteSpan joined(ByteSpan runs, ByteSpan run) {
   return runs.empty() ? run : ByteSpan(runs.data(), runs.size() + run.size());
 }
 
-// The image steps `steps`, `size` stored bytes one after the other: read as
-// one span when the file holds them all (as a large stage's millions of
-// payloads do), else run by run, so that a file that ends among them fails
-// at the run that does not fit, with the bytes that run needs.
-ByteSpan readRuns(ByteReader& in, std::span<const PayloadStep> steps, std::size_t size) {
-  if (steps.empty()) {
-    return {};
-  }
-  if (size <= in.remaining()) {
-    return in.readSpan(size);
-  }
+// The image steps `steps` one by one, so that a file that ends among them
+// fails at the run that does not fit, with the bytes that run needs.
+ByteSpan readRunByRun(ByteReader& in, std::span<const PayloadStep> steps) {
   ByteSpan runs;
   for (const PayloadStep& step : steps) {
     runs = joined(runs, in.readSpan(step.image.size));
   }
   return runs;
+}
+
+// The image steps `steps`, `size` stored bytes one after the other: read as
+// one span when the file holds them all (as a large stage's millions of
+// payloads do), else run by run.
+ByteSpan readRuns(ByteReader& in, std::span<const PayloadStep> steps, std::size_t size) {
+  return size <= in.remaining() ? in.readSpan(size) : readRunByRun(in, steps);
 }
 
 }  // namespace
