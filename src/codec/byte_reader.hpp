@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +42,6 @@ class ByteReader {
     const std::int32_t value = loadInt32(data_.data() + offset_);
     offset_ += 4;
     return value;
-  }
-  // Copies the next destination.size() bytes.
-  void readBytes(std::span<Byte> destination) {
-    require(destination.size());
-    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(offset_), destination.size(), destination.begin());
-    offset_ += destination.size();
   }
   // The next `size` bytes, viewed where they are.
   ByteSpan readSpan(std::size_t size) {
