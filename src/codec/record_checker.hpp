@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -77,6 +79,8 @@ class CheckMode : public WalkModeDefaults {
     note(writesBack<std::int32_t>(StoredCount<List>::written(view), stored(begin)));
     if (static_cast<const void*>(&list) == watchedList_) {
       outerCanonical_ = canonical_;
+      watchedCount_ = view.elements;
+      stepWatched();
     }
     return view.elements;
   }
@@ -119,8 +123,11 @@ class CheckMode : public WalkModeDefaults {
   }
 
   void watch(const void* list) { watchedList_ = list; }
+  void onWatchedStep(std::function<void()> step) { watchedStep_ = std::move(step); }
   std::size_t offset() const noexcept { return cursor_.offset(); }
   bool canonical() const noexcept { return canonical_; }
+  std::optional<std::size_t> watchedCount() const noexcept { return watchedCount_; }
+  bool canonicalBeforeWatched() const noexcept { return outerCanonical_; }
   const std::vector<CheckedElement>& watched() const noexcept { return watched_; }
   const std::vector<CheckedNotice>& notices() const noexcept { return notices_; }
 
@@ -131,6 +138,12 @@ class CheckMode : public WalkModeDefaults {
     watchedOpen_ = false;
     watched_.back().end = cursor_.offset();
     watched_.back().canonical = canonical_;
+    stepWatched();
+  }
+  void stepWatched() {
+    if (watchedStep_) {
+      watchedStep_();
+    }
   }
 
   ByteSpan data_;
@@ -141,6 +154,8 @@ class CheckMode : public WalkModeDefaults {
   const void* watchedList_ = nullptr;
   bool outerCanonical_ = true;
   bool watchedOpen_ = false;
+  std::optional<std::size_t> watchedCount_;
+  std::function<void()> watchedStep_;
   std::vector<CheckedElement> watched_;
   std::vector<CheckedNotice> notices_;
 };
@@ -161,6 +176,10 @@ class RecordChecker {
   void watch(const List& listOfShape) {
     walk_.mode().watch(&listOfShape);
   }
+  // Called when the watched list's count has been read and whenever one of
+  // its elements has been checked: a reader on another thread can follow the
+  // check by what the accessors below tell at those moments.
+  void onWatchedStep(std::function<void()> step) { walk_.mode().onWatchedStep(std::move(step)); }
 
   // Checks one Record at the current offset.
   template <class Record>
@@ -171,6 +190,11 @@ class RecordChecker {
   // The offset behind everything checked.
   std::size_t offset() const noexcept { return walk_.mode().offset(); }
   bool canonical() const noexcept { return walk_.mode().canonical(); }
+  // The number of the watched list's elements, once its count has been read.
+  std::optional<std::size_t> watchedCount() const noexcept { return walk_.mode().watchedCount(); }
+  // Whether everything in front of the watched list's first element is
+  // canonical; meaningful once its count has been read.
+  bool canonicalBeforeWatched() const noexcept { return walk_.mode().canonicalBeforeWatched(); }
   const std::vector<CheckedElement>& watched() const noexcept { return walk_.mode().watched(); }
   const std::vector<CheckedNotice>& notices() const noexcept { return walk_.mode().notices(); }
 

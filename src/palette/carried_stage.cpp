@@ -2,38 +2,45 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
+#include "codec/held_notices.hpp"
 #include "codec/record_file.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
+namespace {
+
+// How much checked stage a write waits for before it carries it on, so that
+// it follows the check in steps rather than element by element.
+constexpr std::size_t carryingStep = std::size_t{1} << 20;
+
+bool reachedCharacters(const StageCheckProgress& progress) { return progress.characterCount.has_value(); }
+
+}  // namespace
 
 CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices)
-    : bytes_(bytes), fileName_(std::move(fileName)) {
-  RecordChecker checker(bytes_, fileName_, notices);
-  checker.watch(shapeOf<Stage>().palette.characters);
-  checker.check<Stage>();
-  recordEnd_ = checker.offset();
-  characters_ = checker.watched();
-  notices_ = checker.notices();
-  if (!checker.canonical()) {
-    // Checked already: this read cannot fail, and its notices were reported.
-    whole_ = readRecordFile<Stage>(bytes_, fileName_);
-  }
-}
+    : bytes_(bytes), fileName_(std::move(fileName)), check_(bytes_, fileName_, notices) {}
+
+std::size_t CarriedStage::characterCount() const { return check_.waitUntil(reachedCharacters).characterCount.value(); }
 
 void CarriedStage::requireSlot(std::size_t slot) const {
-  if (slot >= characters_.size()) {
+  if (slot >= characterCount()) {
     throw std::out_of_range("the palette holds no character " + std::to_string(slot));
   }
 }
 
+const CheckedElement& CarriedStage::character(std::size_t slot) const {
+  return check_.waitUntil([slot](const StageCheckProgress& progress) { return progress.characters.size() > slot; })
+      .characters[slot];
+}
+
 Character CarriedStage::readCharacter(std::size_t slot) const {
   // Checked already: this read cannot fail, and its notices were reported.
-  ByteReader cursor(bytes_.subspan(characters_[slot].begin), fileName_);
+  ByteReader cursor(bytes_.subspan(character(slot).begin), fileName_);
   Character character;
   readRecord(cursor, character);
   return character;
@@ -41,9 +48,6 @@ Character CarriedStage::readCharacter(std::size_t slot) const {
 
 Character& CarriedStage::buildCharacter(std::size_t slot) {
   requireSlot(slot);
-  if (whole_) {
-    return whole_->palette.characters.elements[slot];
-  }
   if (const auto found = built_.find(slot); found != built_.end()) {
     return found->second;
   }
@@ -52,25 +56,54 @@ Character& CarriedStage::buildCharacter(std::size_t slot) {
 
 Character& CarriedStage::replaceCharacter(std::size_t slot) {
   requireSlot(slot);
-  if (whole_) {
-    return whole_->palette.characters.elements[slot];
-  }
   return built_.insert_or_assign(slot, Character{}).first->second;
 }
 
 void CarriedStage::write(const ByteSink& sink, const NoticeSink& notices) const {
-  if (whole_) {
-    streamRecordFile(*whole_, sink, notices);
+  HeldNotices held(notices);
+  write(sink, held);
+}
+
+void CarriedStage::write(const ByteSink& sink, HeldNotices& notices) const {
+  try {
+    writeFollowingCheck(sink, notices);
+  } catch (...) {
+    waitForCheck();
+    notices.release();
+    throw;
+  }
+}
+
+void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) const {
+  const NoticeSink heldNotices = held.sink();
+  // Counted, so that a switch to the whole record can leave out what went.
+  std::size_t bytesWritten = 0;
+  std::size_t noticesReported = 0;
+  const ByteSink counted = [&](ByteSpan chunk) {
+    bytesWritten += chunk.size();
+    sink(chunk);
+  };
+  const NoticeSink notices = [&](std::string_view message) {
+    ++noticesReported;
+    report(heldNotices, message);
+  };
+
+  const StageCheckProgress& progress = check_.waitUntil(reachedCharacters);
+  if (!progress.canonicalBeforeCharacters) {
+    waitForCheck();
+    held.release();
+    writeWholeRecord(sink, heldNotices, 0, 0);
     return;
   }
-  ByteWriter out(sink, streamChunkSize);
+
+  ByteWriter out(counted, streamChunkSize);
   std::size_t nextNotice = 0;
   // Reports (or, for a record that reports its own, skips) the notices that
   // checking met in front of `end`.
   const auto passNotices = [&](std::size_t end, bool replay) {
-    for (; nextNotice < notices_.size() && notices_[nextNotice].offset < end; ++nextNotice) {
+    for (; nextNotice < progress.notices.size() && progress.notices[nextNotice].offset < end; ++nextNotice) {
       if (replay) {
-        report(notices, notices_[nextNotice].message);
+        report(notices, progress.notices[nextNotice].message);
       }
     }
   };
@@ -80,16 +113,28 @@ void CarriedStage::write(const ByteSink& sink, const NoticeSink& notices) const 
       out.flush();
       // In pieces of the writer's chunk size, which the file takes best.
       for (std::size_t from = carriedFrom; from < end; from += streamChunkSize) {
-        sink(bytes_.subspan(from, std::min(streamChunkSize, end - from)));
+        counted(bytes_.subspan(from, std::min(streamChunkSize, end - from)));
       }
+      carriedFrom = end;
     }
     passNotices(end, true);
   };
 
-  for (std::size_t slot = 0; slot < characters_.size(); ++slot) {
-    const CheckedElement& stored = characters_[slot];
+  const std::size_t count = progress.characterCount.value();
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    if (slot >= progress.characters.size()) {
+      const std::size_t from = carriedFrom;
+      check_.waitUntil([slot, from, count](const StageCheckProgress& now) {
+        return now.characters.size() > slot &&
+               (now.characters.size() == count || now.characters.back().end - from >= carryingStep);
+      });
+    }
+    const CheckedElement stored = progress.characters[slot];
     const auto built = built_.find(slot);
     if (built == built_.end() && stored.canonical) {
+      if (stored.end - carriedFrom >= carryingStep) {
+        carryUpTo(stored.end);
+      }
       continue;
     }
     carryUpTo(stored.begin);
@@ -101,9 +146,47 @@ void CarriedStage::write(const ByteSink& sink, const NoticeSink& notices) const 
     }
     carriedFrom = stored.end;
   }
+
+  waitForCheck();
+  held.release();
+  if (!progress.canonical) {
+    out.flush();
+    writeWholeRecord(sink, heldNotices, bytesWritten, noticesReported);
+    return;
+  }
   // Bytes behind the stage record are not part of it.
-  carryUpTo(recordEnd_);
+  carryUpTo(progress.recordEnd);
   out.flush();
+}
+
+// What writing the whole Stage record, with the built characters in it,
+// gives behind the bytes written and the notices reported so far: the
+// carried writing gave exactly those up to here.
+void CarriedStage::writeWholeRecord(const ByteSink& sink, const NoticeSink& notices, std::size_t bytesWritten,
+                                    std::size_t noticesReported) const {
+  // Checked already: this read cannot fail, and its notices were reported.
+  Stage whole = readRecordFile<Stage>(bytes_, fileName_);
+  for (const auto& [slot, character] : built_) {
+    whole.palette.characters.elements[slot] = character;
+  }
+  std::size_t bytesLeftOut = bytesWritten;
+  std::size_t noticesLeftOut = noticesReported;
+  streamRecordFile(
+      whole,
+      [&](ByteSpan chunk) {
+        const std::size_t leftOut = std::min(bytesLeftOut, chunk.size());
+        bytesLeftOut -= leftOut;
+        if (leftOut < chunk.size()) {
+          sink(chunk.subspan(leftOut));
+        }
+      },
+      [&](std::string_view message) {
+        if (noticesLeftOut > 0) {
+          --noticesLeftOut;
+        } else {
+          report(notices, message);
+        }
+      });
 }
 
 }  // namespace stagegen

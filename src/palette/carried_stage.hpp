@@ -2,15 +2,14 @@
 
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "chara/character.hpp"
+#include "codec/held_notices.hpp"
 #include "codec/notices.hpp"
 #include "codec/record_checker.hpp"
 #include "host/bytes.hpp"
-#include "stagefile/stage_file.hpp"
+#include "palette/stage_check.hpp"
 
 namespace stagegen {
 
@@ -23,17 +22,23 @@ namespace stagegen {
 // not give its stored bytes (a text with another count than the written one,
 // say), in which case it is built when written, so that the result is exactly
 // what writing the whole Stage record gives. A stage that is not canonical
-// outside its palette's characters (a numbered character's text, say) is held
-// as the whole Stage record instead, and written as such.
+// outside its palette's characters (a numbered character's text, say) is
+// written as the whole Stage record instead, from where it stops being so.
+//
+// The check runs on a thread of its own (see StageCheck) while the run goes
+// on: each call waits only for the part of the check it needs, and a write
+// follows the check through the file. A malformed stage is the InputError
+// that reading it gives, thrown by the first call that needs the part of the
+// check that failed, and at the latest by write.
 class CarriedStage {
  public:
-  // Checks `bytes`, which must outlive the stage, and reports the notices met
-  // in the order in which reading the Stage record reports them. A malformed
-  // stage is the InputError that reading it gives.
+  // Starts checking `bytes`, which must outlive the stage; the notices met
+  // go to `notices`, in the order in which reading the Stage record reports
+  // them, as the check meets them.
   CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices);
 
   // The number of characters the palette holds.
-  std::size_t characterCount() const noexcept { return characters_.size(); }
+  std::size_t characterCount() const;
 
   // The character at `slot` as a record to edit, read from the file the first
   // time. Throws std::out_of_range for a slot the palette does not hold.
@@ -45,20 +50,29 @@ class CarriedStage {
 
   // Passes the bytes of the stage file on to `sink`, as writing the whole
   // Stage record would give them, and reports that writing's notices in its
-  // order: a carried range replays the notices that checking met in it.
+  // order, behind every notice of the check: a carried range replays the
+  // notices that checking met in it. Whatever fails here, a failed check is
+  // the failure.
   void write(const ByteSink& sink, const NoticeSink& notices) const;
+  // The same, with the notices going to notices held behind the check's,
+  // which are released once the check has ended.
+  void write(const ByteSink& sink, HeldNotices& notices) const;
+
+  // Waits until the check has ended; throws its failure if it failed.
+  void waitForCheck() const { check_.ended(); }
 
  private:
+  const CheckedElement& character(std::size_t slot) const;
   Character readCharacter(std::size_t slot) const;
   void requireSlot(std::size_t slot) const;
+  void writeFollowingCheck(const ByteSink& sink, HeldNotices& held) const;
+  void writeWholeRecord(const ByteSink& sink, const NoticeSink& notices, std::size_t bytesWritten,
+                        std::size_t noticesReported) const;
 
   ByteSpan bytes_;
   std::string fileName_;
-  std::size_t recordEnd_ = 0;
-  std::vector<CheckedElement> characters_;
-  std::vector<CheckedNotice> notices_;
+  StageCheck check_;
   std::map<std::size_t, Character> built_;
-  std::optional<Stage> whole_;
 };
 
 }  // namespace stagegen
