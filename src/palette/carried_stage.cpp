@@ -18,14 +18,13 @@ namespace {
 // it follows the check in steps rather than element by element.
 constexpr std::size_t carryingStep = std::size_t{1} << 20;
 
-bool reachedCharacters(const StageCheckProgress& progress) { return progress.characterCount.has_value(); }
 
 }  // namespace
 
 CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices)
     : bytes_(bytes), fileName_(std::move(fileName)), check_(bytes_, fileName_, notices) {}
 
-std::size_t CarriedStage::characterCount() const { return check_.waitUntil(reachedCharacters).characterCount.value(); }
+std::size_t CarriedStage::characterCount() const { return check_.waitUntil({}).characterCount.value(); }
 
 void CarriedStage::requireSlot(std::size_t slot) const {
   if (slot >= characterCount()) {
@@ -34,8 +33,7 @@ void CarriedStage::requireSlot(std::size_t slot) const {
 }
 
 const CheckedElement& CarriedStage::character(std::size_t slot) const {
-  return check_.waitUntil([slot](const StageCheckProgress& progress) { return progress.characters.size() > slot; })
-      .characters[slot];
+  return check_.waitUntil({slot + 1, 0}).characters[slot];
 }
 
 Character CarriedStage::readCharacter(std::size_t slot) const {
@@ -88,7 +86,7 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
     report(heldNotices, message);
   };
 
-  const StageCheckProgress& progress = check_.waitUntil(reachedCharacters);
+  const StageCheckProgress& progress = check_.waitUntil({});
   if (!progress.canonicalBeforeCharacters) {
     waitForCheck();
     held.release();
@@ -123,11 +121,7 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
   const std::size_t count = progress.characterCount.value();
   for (std::size_t slot = 0; slot < count; ++slot) {
     if (slot >= progress.characters.size()) {
-      const std::size_t from = carriedFrom;
-      check_.waitUntil([slot, from, count](const StageCheckProgress& now) {
-        return now.characters.size() > slot &&
-               (now.characters.size() == count || now.characters.back().end - from >= carryingStep);
-      });
+      check_.waitUntil({slot + 1, carriedFrom + carryingStep});
     }
     const CheckedElement stored = progress.characters[slot];
     const auto built = built_.find(slot);

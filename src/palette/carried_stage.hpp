@@ -59,7 +59,7 @@ class CarriedStage {
   void write(const ByteSink& sink, HeldNotices& notices) const;
 
   // Waits until the check has ended; throws its failure if it failed.
-  void waitForCheck() const { check_.ended(); }
+  void waitForCheck() const { static_cast<void>(check_.ended()); }
 
  private:
   const CheckedElement& character(std::size_t slot) const;

@@ -3,25 +3,37 @@
 #include <system_error>
 #include <utility>
 
+#include "host/processor_placement.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
 namespace {
-
-// How much the check goes on, while no thread waits, before it publishes.
-constexpr std::size_t publishingStep = std::size_t{1} << 18;
 
 template <class T>
 void appendMissing(std::vector<T>& copy, const std::vector<T>& original) {
   copy.insert(copy.end(), original.begin() + static_cast<std::ptrdiff_t>(copy.size()), original.end());
 }
 
+bool reached(StageCheckPoint point, std::optional<std::size_t> count, const std::vector<CheckedElement>& checked) {
+  return count && checked.size() >= point.characters &&
+         (checked.size() == *count || (checked.empty() ? 0 : checked.back().end) >= point.offset);
+}
+
 }  // namespace
+
+bool StageCheckPoint::reachedBy(const StageCheckProgress& progress) const noexcept {
+  return reached(*this, progress.characterCount, progress.characters);
+}
 
 StageCheck::StageCheck(ByteSpan bytes, std::string fileName, NoticeSink notices)
     : bytes_(bytes), fileName_(std::move(fileName)), notices_(std::move(notices)) {
   try {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this, starter = currentProcessor()] {
+      if (starter) {
+        leaveProcessor(*starter);
+      }
+      run();
+    });
   } catch (const std::system_error&) {
     // Without a thread of its own, the stage is checked before the run goes on.
     run();
@@ -51,14 +63,14 @@ void StageCheck::run() {
 }
 
 void StageCheck::step(const RecordChecker& checker) {
-  if (checker.offset() - publishedUpTo_ >= publishingStep || waiting_.load(std::memory_order_acquire)) {
+  if (waiting_.load(std::memory_order_acquire) &&
+      reached({awaitedCharacters_.load(std::memory_order_relaxed), awaitedOffset_.load(std::memory_order_relaxed)},
+              checker.watchedCount(), checker.watched())) {
     publish(checker, false);
   }
 }
 
 void StageCheck::publish(const RecordChecker& checker, bool ended) {
-  publishedUpTo_ = checker.offset();
-  bool wanted = ended;
   {
     const std::lock_guard lock(mutex_);
     shared_.characterCount = checker.watchedCount();
@@ -70,26 +82,36 @@ void StageCheck::publish(const RecordChecker& checker, bool ended) {
       shared_.recordEnd = checker.offset();
       shared_.canonical = checker.canonical();
     }
-    wanted = wanted || (awaited_ != nullptr && (*awaited_)(shared_));
+    // What was waited for is here: no more publishing until the next wait.
+    waiting_.store(false, std::memory_order_relaxed);
   }
-  if (wanted) {
-    changed_.notify_all();
-  }
+  changed_.notify_all();
 }
 
-const StageCheckProgress& StageCheck::waitUntil(const Reached& reached) const {
-  if (reached(seen_)) {
+const StageCheckProgress& StageCheck::waitUntil(StageCheckPoint point) const {
+  if (point.reachedBy(seen_)) {
     return seen_;
   }
-  std::unique_lock lock(mutex_);
-  const auto done = [&] { return failure_ || shared_.ended || reached(shared_); };
-  if (!done()) {
-    awaited_ = &reached;
-    waiting_.store(true, std::memory_order_release);
-    changed_.wait(lock, done);
-    waiting_.store(false, std::memory_order_release);
-    awaited_ = nullptr;
+  return waitFor(point, false);
+}
+
+const StageCheckProgress& StageCheck::ended() const {
+  if (seen_.ended) {
+    return seen_;
   }
+  return waitFor({}, true);
+}
+
+const StageCheckProgress& StageCheck::waitFor(StageCheckPoint point, bool toTheEnd) const {
+  std::unique_lock lock(mutex_);
+  const auto done = [&] { return failure_ || shared_.ended || (!toTheEnd && point.reachedBy(shared_)); };
+  if (!done() && !toTheEnd) {
+    awaitedCharacters_.store(point.characters, std::memory_order_relaxed);
+    awaitedOffset_.store(point.offset, std::memory_order_relaxed);
+    waiting_.store(true, std::memory_order_release);
+  }
+  changed_.wait(lock, done);
+  waiting_.store(false, std::memory_order_relaxed);
   if (failure_) {
     std::rethrow_exception(failure_);
   }

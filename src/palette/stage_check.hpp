@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +32,16 @@ struct StageCheckProgress {
   bool canonical = true;
 };
 
+// A point of the check to wait for: the palette's characters reached, at
+// least `characters` of them checked, and the check at `offset` or behind,
+// unless all of them are checked.
+struct StageCheckPoint {
+  std::size_t characters = 0;
+  std::size_t offset = 0;
+
+  bool reachedBy(const StageCheckProgress& progress) const noexcept;
+};
+
 // The check of a template stage (see RecordChecker, which watches the
 // palette's characters), run on a thread of its own, so that a palette run
 // can generate and write its result while the rest of the stage is checked.
@@ -47,25 +56,20 @@ class StageCheck {
   StageCheck(const StageCheck&) = delete;
   StageCheck& operator=(const StageCheck&) = delete;
 
-  // The progress once `reached` holds of it, or once the check has ended.
-  // Unless `reached` holds of the progress seen already, throws the check's
-  // failure (an InputError, or whatever else stopped it) if it has failed,
-  // whether or not `reached` would hold. Every call gives the same progress,
-  // brought up to date by the calls that find `reached` not holding of it;
-  // its lists only grow.
-  const StageCheckProgress& waitUntil(const std::function<bool(const StageCheckProgress&)>& reached) const;
-
-  // The progress at its end.
-  const StageCheckProgress& ended() const {
-    return waitUntil([](const StageCheckProgress& progress) { return progress.ended; });
-  }
+  // The progress once the check has reached `point`, or has ended. Unless
+  // the progress seen already has reached it, throws the check's failure (an
+  // InputError, or whatever else stopped it) if it has failed. Every call
+  // gives the same progress, brought up to date by the calls that wait; its
+  // lists only grow.
+  const StageCheckProgress& waitUntil(StageCheckPoint point) const;
+  // The progress at the end of the check; throws its failure as above.
+  const StageCheckProgress& ended() const;
 
  private:
-  using Reached = std::function<bool(const StageCheckProgress&)>;
-
   void run();
   void step(const RecordChecker& checker);
   void publish(const RecordChecker& checker, bool ended);
+  const StageCheckProgress& waitFor(StageCheckPoint point, bool toTheEnd) const;
 
   const ByteSpan bytes_;
   const std::string fileName_;
@@ -73,15 +77,14 @@ class StageCheck {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  // Guarded by mutex_: what the check has published, its failure, and what
-  // the waiting thread waits for.
+  // Guarded by mutex_: what the check has published, and its failure.
   StageCheckProgress shared_;
   std::exception_ptr failure_;
-  mutable const Reached* awaited_ = nullptr;
-  // The check publishes each step while a thread waits, and otherwise in
-  // pieces of the file, which costs it little.
+  // The point a thread waits for, which the check publishes as soon as it
+  // has reached: set, under mutex_, before `waiting_`.
   mutable std::atomic<bool> waiting_ = false;
-  std::size_t publishedUpTo_ = 0;  // the checking thread's own
+  mutable std::atomic<std::size_t> awaitedCharacters_ = 0;
+  mutable std::atomic<std::size_t> awaitedOffset_ = 0;
 
   // The waiting thread's copy of shared_, brought up to date under mutex_.
   mutable StageCheckProgress seen_;

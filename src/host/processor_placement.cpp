@@ -1,0 +1,45 @@
+#include "host/processor_placement.hpp"
+
+#ifdef __linux__
+#include <sched.h>
+
+#include <cstddef>
+#endif
+
+namespace stagegen {
+
+#ifdef __linux__
+
+std::optional<int> currentProcessor() {
+  const int processor = sched_getcpu();
+  return processor >= 0 ? std::optional<int>(processor) : std::nullopt;
+}
+
+void leaveProcessor(int processor) {
+  if (processor < 0 || processor >= CPU_SETSIZE) {
+    return;
+  }
+  const auto index = static_cast<std::size_t>(processor);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(index, &allowed) || CPU_COUNT(&allowed) < 2) {
+    return;
+  }
+  cpu_set_t elsewhere = allowed;
+  CPU_CLR(index, &elsewhere);
+  // The system moves the thread before the first call returns; the second
+  // gives it back every processor, and it stays where it was moved.
+  if (sched_setaffinity(0, sizeof elsewhere, &elsewhere) == 0) {
+    static_cast<void>(sched_setaffinity(0, sizeof allowed, &allowed));
+  }
+}
+
+#else
+
+std::optional<int> currentProcessor() { return std::nullopt; }
+
+void leaveProcessor(int /*processor*/) {}
+
+#endif
+
+}  // namespace stagegen
