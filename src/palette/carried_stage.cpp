@@ -18,7 +18,6 @@ namespace {
 // it follows the check in steps rather than element by element.
 constexpr std::size_t carryingStep = std::size_t{1} << 20;
 
-
 }  // namespace
 
 CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices)

@@ -8,15 +8,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/input_error.hpp"
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
+#include "host/host_file.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
@@ -179,8 +183,18 @@ std::size_t emptyNameCount(const ByteBuffer& bytes) {
 
 struct FolderCase {
   const char* what;
-  std::function<ByteBuffer()> templateStage;  // none: the example's own
+  std::function<ByteBuffer()> templateStage;                // none: the example's own
+  std::function<void(const TemporaryFolder&)> others = {};  // changes to the other files, if any
 };
+
+// A template flow with numbers without a layout, whose notices come behind
+// the stage's.
+void addNoticesToAFlowTemplate(const TemporaryFolder& folder) {
+  Flow flow = readIn<Flow>(folder, files::nextPageFlow, {});
+  flow.commands.emplace_back(static_cast<Command::Number>(-5));
+  flow.commands.emplace_back(static_cast<Command::Number>(3));
+  folder.write(files::nextPageFlow, writeRecordFile(flow));
+}
 
 TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
   const std::vector<FolderCase> cases = {
@@ -224,6 +238,8 @@ TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
          bytes.insert(bytes.end(), {1, 2, 3});
          return bytes;
        }},
+      {"a large stage, checked while the run goes on, and a flow template with notices",
+       [] { return writeRecordFile(grownStage(8, 3000)); }, addNoticesToAFlowTemplate},
   };
   for (const FolderCase& c : cases) {
     for (const PaletteVariant variant : {PaletteVariant::Normal, PaletteVariant::Hard}) {
@@ -232,11 +248,57 @@ TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
       if (c.templateStage) {
         folder.write(files::templateStage, c.templateStage());
       }
+      if (c.others) {
+        c.others(folder);
+      }
       const Outcome expected = runOnRecords(folder, variant);
       const Outcome carried = runTool(folder, variant);
       EXPECT_TRUE(carried.result == expected.result) << c.what;
       EXPECT_EQ(carried.notices, expected.notices) << c.what;
     }
+  }
+}
+
+// The stage is checked while the run reads the other files and writes: a
+// stage that fails late still fails the run first, with nothing of what the
+// run met meanwhile.
+TEST(CarriedStage, AStageThatFailsLateFailsTheRunBeforeAnythingElse) {
+  const ByteBuffer intact = writeRecordFile(grownStage(10, 3000));
+  const ByteBuffer cut(intact.begin(), intact.end() - 3);
+  std::string expectedError;
+  try {
+    readRecordFile<Stage>(cut, std::string(files::templateStage));
+  } catch (const InputError& error) {
+    expectedError = error.what();
+  }
+  ASSERT_FALSE(expectedError.empty());
+  const std::vector<std::pair<const char*, std::function<void(const TemporaryFolder&)>>> others = {
+      {"nothing else wrong", [](const TemporaryFolder&) {}},
+      {"a flow template with notices", addNoticesToAFlowTemplate},
+      {"a broken flow template",
+       [](const TemporaryFolder& folder) {
+         folder.write(files::nextPageFlow, ByteBuffer{1, 2});
+       }},
+      {"a broken stage information table",
+       [](const TemporaryFolder& folder) { folder.write(files::stageInfoTable, ByteBuffer{0x22}); }},
+  };
+  for (const auto& [what, spoil] : others) {
+    const TemporaryFolder folder;
+    example::writeExampleGameFolder(folder.path());
+    folder.write(files::templateStage, cut);
+    spoil(folder);
+    RecordedNotices recordNotices;
+    EXPECT_THROW(readRecordFile<Stage>(cut, "stage", recordNotices.sink()), InputError);
+    RecordedNotices notices;
+    std::string error;
+    try {
+      runPaletteGenerator(folder.path(), PaletteVariant::Normal, notices.sink());
+    } catch (const std::exception& thrown) {
+      error = thrown.what();
+    }
+    EXPECT_EQ(error, expectedError) << what;
+    EXPECT_EQ(notices.text, recordNotices.text) << what;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / hostPath(files::resultStage(PaletteVariant::Normal)))) << what;
   }
 }
 
