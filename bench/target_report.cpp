@@ -82,12 +82,12 @@ void TargetReporter::Finalize() {
   } floors[] = {{"16", "at most 1.3", "at most 1.6"}, {"128", "at most 1.1", "at most 1.25"}};
   for (const auto& floor : floors) {
     const auto found =
-        results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size + "/iterations:7/manual_time");
+        results_.find(std::string("PalettegenBesideDurableCopy/") + floor.size + "/iterations:21/manual_time");
     if (found == results_.end()) {
       continue;
     }
     std::map<std::string, double>& counters = found->second.counters;
-    line(std::string("palettegen run / durable copy of its stage, ") + floor.size + " MiB (" +
+    line(std::string("palettegen run / durable copy of its stage, ") + floor.size + " MiB, median of pairs (medians " +
              formatted(counters["run_ms"], 0) + " / " + formatted(counters["copy_ms"], 0) + " ms)",
          counters["run_per_copy"], floor.timeLimit);
     line(std::string("palettegen peak memory / its stage, ") + floor.size + " MiB (" +
