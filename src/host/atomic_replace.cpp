@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/background_write_back.hpp"
 #include "host/file_names.hpp"
 #include "host/interruption_cleanup.hpp"
 #include "host/native_replace.hpp"
@@ -32,6 +33,7 @@ void reach(ReplaceMoment moment) {
 void writeChunks(std::FILE* file, const std::function<void(const ByteSink& write)>& writeContents,
                  FileFailure& writeError) {
   constexpr std::size_t writeBackSize = std::size_t{8} << 20;
+  BackgroundWriteBack writeBack(file);
   std::size_t start = 0;
   std::size_t pending = 0;
   bool first = true;
@@ -41,7 +43,11 @@ void writeChunks(std::FILE* file, const std::function<void(const ByteSink& write
     }
     pending += chunk.size();
     if (!writeError && pending >= writeBackSize) {
-      writeError = startWritingBack(file, start, pending);
+      if (std::fflush(file) != 0) {
+        writeError = FileError::ofErrno();
+      } else {
+        writeBack.start(start, pending);
+      }
       start += pending;
       pending = 0;
     }

@@ -60,17 +60,20 @@ FileFailure nameUnnamedFile([[maybe_unused]] std::FILE* file, [[maybe_unused]] c
 #endif
 }
 
-FileFailure startWritingBack([[maybe_unused]] std::FILE* file, [[maybe_unused]] std::size_t start,
-                             [[maybe_unused]] std::size_t length) {
+bool takesWriteBackHints() {
 #ifdef __linux__
-  if (std::fflush(file) != 0) {
-    return FileError::ofErrno();
-  }
-  // Its failure changes nothing: the flush makes the file durable all the same.
+  return true;
+#else
+  return false;
+#endif
+}
+
+void startWritingBack([[maybe_unused]] std::FILE* file, [[maybe_unused]] std::size_t start,
+                      [[maybe_unused]] std::size_t length) {
+#ifdef __linux__
   static_cast<void>(
       sync_file_range(fileno(file), static_cast<off_t>(start), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE));
 #endif
-  return std::nullopt;
 }
 
 FileFailure flushToDisk(std::FILE* file) {

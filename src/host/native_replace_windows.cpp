@@ -40,9 +40,9 @@ FileFailure nameUnnamedFile(std::FILE* /*file*/, const std::filesystem::path& /*
   return FileError::ofWindowsError(ERROR_NOT_SUPPORTED);
 }
 
-FileFailure startWritingBack(std::FILE* /*file*/, std::size_t /*start*/, std::size_t /*length*/) {
-  return std::nullopt;
-}
+bool takesWriteBackHints() { return false; }
+
+void startWritingBack(std::FILE* /*file*/, std::size_t /*start*/, std::size_t /*length*/) {}
 
 FileFailure flushToDisk(std::FILE* file) {
   if (std::fflush(file) != 0 || _commit(_fileno(file)) != 0) {
