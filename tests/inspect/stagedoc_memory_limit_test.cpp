@@ -18,11 +18,12 @@
 #include <unistd.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define STAGEGEN_UNDER_ADDRESS_SANITIZER 1
+// The sanitizers' runtimes reserve far more address space than any limit here.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define STAGEGEN_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STAGEGEN_UNDER_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define STAGEGEN_UNDER_SANITIZER 1
 #endif
 #endif
 
@@ -31,7 +32,7 @@ namespace {
 
 using fixtures::TemporaryFolder;
 
-#if !defined(_WIN32) && !defined(STAGEGEN_UNDER_ADDRESS_SANITIZER)
+#if !defined(_WIN32) && !defined(STAGEGEN_UNDER_SANITIZER)
 struct LimitedRun {
   int exitStatus = -1;  // or 128 + the signal that ended it
   std::string standardError;
