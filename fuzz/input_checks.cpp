@@ -270,8 +270,10 @@ void checkRecordFile(const RecordFormat<Record>& format, ByteSpan input) {
 
 // A palette run checks its template stage without building it and writes
 // what it does not edit as the file's own bytes: it must refuse exactly what
-// the reader refuses, with the same message, and otherwise give the bytes
-// and notices of writing the record that the reader makes.
+// the reader refuses, with the same message and the notices met before it,
+// and otherwise give the bytes and notices of writing the record that the
+// reader makes. A refused stage's bytes are not compared: the write follows
+// the check and may have passed some on, which a tool's result never shows.
 void checkCarriedStage(ByteSpan input) {
   const std::string fileName(palette_files::templateStage);
   const auto collect = [](std::string& notices) {
@@ -293,7 +295,7 @@ void checkCarriedStage(ByteSpan input) {
     report(fileName, "the carried stage is refused otherwise than by the reader: \"" + carriedRefusal.value_or("") +
                          "\", not \"" + readRefusal.value_or("") + "\"");
   }
-  if (carried != written || carriedNotices != readNotices) {
+  if ((!carriedRefusal && carried != written) || carriedNotices != readNotices) {
     report(fileName, "the carried stage writes other bytes or notices than writing the record read");
   }
 }

@@ -52,7 +52,8 @@ class CarriedStage {
   // Stage record would give them, and reports that writing's notices in its
   // order, behind every notice of the check: a carried range replays the
   // notices that checking met in it. Whatever fails here, a failed check is
-  // the failure.
+  // the failure; it can come after some bytes went to `sink`, which the
+  // caller drops (a tool's result is replaced only once it is whole).
   void write(const ByteSink& sink, const NoticeSink& notices) const;
   // The same, with the notices going to notices held behind the check's,
   // which are released once the check has ended.

@@ -410,7 +410,9 @@ TEST(CarriedStage, ASpoiledStageFailsOrWritesAsItsRecordDoes) {
     failures += recordError.empty() ? 0 : 1;
     ASSERT_EQ(carriedError, recordError) << "spoiled stage " << index;
     ASSERT_EQ(carriedNotices.text, recordNotices.text) << "spoiled stage " << index;
-    ASSERT_TRUE(carriedBytes == recordBytes) << "spoiled stage " << index;
+    // A refused stage's bytes are not compared: its write follows the check
+    // and may have passed some on, which the tool's result never shows.
+    ASSERT_TRUE(!recordError.empty() || carriedBytes == recordBytes) << "spoiled stage " << index;
   }
   EXPECT_GT(failures, 0);
   EXPECT_LT(static_cast<std::size_t>(failures), spoiled.size());
