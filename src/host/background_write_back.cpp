@@ -1,9 +1,7 @@
 #include "host/background_write_back.hpp"
 
-#include <system_error>
-
 #include "host/native_replace.hpp"
-#include "host/processor_placement.hpp"
+#include "host/thread_beside.hpp"
 
 namespace stagegen {
 
@@ -23,14 +21,8 @@ void BackgroundWriteBack::start(std::size_t start, std::size_t length) {
     return;
   }
   if (!thread_.joinable()) {
-    try {
-      thread_ = std::thread([this, starter = currentProcessor()] {
-        if (starter) {
-          leaveProcessor(*starter);
-        }
-        run();
-      });
-    } catch (const std::system_error&) {
+    thread_ = startBeside([this] { run(); });
+    if (!thread_.joinable()) {
       startWritingBack(file_, start, length);
       return;
     }

@@ -1,9 +1,8 @@
 #include "palette/stage_check.hpp"
 
-#include <system_error>
 #include <utility>
 
-#include "host/processor_placement.hpp"
+#include "host/thread_beside.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
@@ -27,14 +26,8 @@ bool StageCheckPoint::reachedBy(const StageCheckProgress& progress) const noexce
 
 StageCheck::StageCheck(ByteSpan bytes, std::string fileName, NoticeSink notices)
     : bytes_(bytes), fileName_(std::move(fileName)), notices_(std::move(notices)) {
-  try {
-    thread_ = std::thread([this, starter = currentProcessor()] {
-      if (starter) {
-        leaveProcessor(*starter);
-      }
-      run();
-    });
-  } catch (const std::system_error&) {
+  thread_ = startBeside([this] { run(); });
+  if (!thread_.joinable()) {
     // Without a thread of its own, the stage is checked before the run goes on.
     run();
   }

@@ -1,4 +1,8 @@
-#include "host/processor_placement.hpp"
+#include "host/thread_beside.hpp"
+
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
@@ -7,6 +11,7 @@
 #endif
 
 namespace stagegen {
+namespace {
 
 #ifdef __linux__
 
@@ -15,6 +20,7 @@ std::optional<int> currentProcessor() {
   return processor >= 0 ? std::optional<int>(processor) : std::nullopt;
 }
 
+// Moves the calling thread off `processor` when another one is allowed.
 void leaveProcessor(int processor) {
   if (processor < 0 || processor >= CPU_SETSIZE) {
     return;
@@ -41,5 +47,20 @@ std::optional<int> currentProcessor() { return std::nullopt; }
 void leaveProcessor(int /*processor*/) {}
 
 #endif
+
+}  // namespace
+
+std::thread startBeside(std::function<void()> body) {
+  try {
+    return std::thread([body = std::move(body), starter = currentProcessor()] {
+      if (starter) {
+        leaveProcessor(*starter);
+      }
+      body();
+    });
+  } catch (const std::system_error&) {
+    return std::thread();
+  }
+}
 
 }  // namespace stagegen
