@@ -5,6 +5,8 @@
 
 namespace stagegen {
 
+BackgroundWriteBack::BackgroundWriteBack(std::FILE* file) : handle_(writeBackHandle(file)) {}
+
 BackgroundWriteBack::~BackgroundWriteBack() {
   if (thread_.joinable()) {
     {
@@ -23,7 +25,7 @@ void BackgroundWriteBack::start(std::size_t start, std::size_t length) {
   if (!thread_.joinable()) {
     thread_ = startBeside([this] { run(); });
     if (!thread_.joinable()) {
-      startWritingBack(file_, start, length);
+      startWritingBack(handle_, start, length);
       return;
     }
   }
@@ -45,7 +47,7 @@ void BackgroundWriteBack::run() {
     parts_.clear();
     lock.unlock();
     for (const auto& [start, length] : parts) {
-      startWritingBack(file_, start, length);
+      startWritingBack(handle_, start, length);
     }
     lock.lock();
   }

@@ -17,7 +17,7 @@ namespace stagegen {
 // thread can be had, nothing is asked, or it is asked at once.
 class BackgroundWriteBack {
  public:
-  explicit BackgroundWriteBack(std::FILE* file) : file_(file) {}
+  explicit BackgroundWriteBack(std::FILE* file);
   // Waits until every part handed over has been asked for.
   ~BackgroundWriteBack();
   BackgroundWriteBack(const BackgroundWriteBack&) = delete;
@@ -30,7 +30,7 @@ class BackgroundWriteBack {
  private:
   void run();
 
-  std::FILE* const file_;
+  const int handle_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::pair<std::size_t, std::size_t>> parts_;  // guarded by mutex_

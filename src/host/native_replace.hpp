@@ -29,12 +29,16 @@ FileFailure nameUnnamedFile(std::FILE* file, const std::filesystem::path& path);
 // Whether the system takes the hint of startWritingBack.
 bool takesWriteBackHints();
 
+// What startWritingBack needs of `file`, taken on the thread that writes it,
+// so that another thread can ask without touching the stream.
+int writeBackHandle(std::FILE* file);
+
 // Asks the system to start writing `length` bytes from `start` of the file
-// to the disk while the rest is still being written; only a hint, where the
-// system takes one, and whether it was taken changes nothing. The bytes must
-// have been passed on to the system (not held in the stream's buffer). Safe
-// on another thread than the one that writes.
-void startWritingBack(std::FILE* file, std::size_t start, std::size_t length);
+// of `handle` to the disk while the rest is still being written; only a
+// hint, where the system takes one, and whether it was taken changes
+// nothing. The bytes must have been passed on to the system (not held in the
+// stream's buffer).
+void startWritingBack(int handle, std::size_t start, std::size_t length);
 
 // Makes the written file durable before it takes the result's name.
 FileFailure flushToDisk(std::FILE* file);

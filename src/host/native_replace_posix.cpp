@@ -68,11 +68,13 @@ bool takesWriteBackHints() {
 #endif
 }
 
-void startWritingBack([[maybe_unused]] std::FILE* file, [[maybe_unused]] std::size_t start,
+int writeBackHandle(std::FILE* file) { return fileno(file); }
+
+void startWritingBack([[maybe_unused]] int handle, [[maybe_unused]] std::size_t start,
                       [[maybe_unused]] std::size_t length) {
 #ifdef __linux__
   static_cast<void>(
-      sync_file_range(fileno(file), static_cast<off_t>(start), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE));
+      sync_file_range(handle, static_cast<off_t>(start), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE));
 #endif
 }
 

@@ -42,7 +42,9 @@ FileFailure nameUnnamedFile(std::FILE* /*file*/, const std::filesystem::path& /*
 
 bool takesWriteBackHints() { return false; }
 
-void startWritingBack(std::FILE* /*file*/, std::size_t /*start*/, std::size_t /*length*/) {}
+int writeBackHandle(std::FILE* /*file*/) { return -1; }
+
+void startWritingBack(int /*handle*/, std::size_t /*start*/, std::size_t /*length*/) {}
 
 FileFailure flushToDisk(std::FILE* file) {
   if (std::fflush(file) != 0 || _commit(_fileno(file)) != 0) {

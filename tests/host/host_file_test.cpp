@@ -294,8 +294,9 @@ TEST(HostFile, ReplaceFailureLeavesNoTemporaryFileBehind) {
 TEST(HostFile, ReplaceWritesEveryChunkPassedOn) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("earlier"));
-  // More than the chunks the writer passes on to the file at a time.
-  ByteBuffer contents(3 * 1000 * 1000);
+  // More than the chunks the writer passes on to the file at a time, and
+  // than two of the 8 MiB parts that it hands to the disk's write-back.
+  ByteBuffer contents(20 * 1000 * 1000);
   for (std::size_t index = 0; index < contents.size(); ++index) {
     contents[index] = static_cast<Byte>(index * 7 + index / 251);
   }
@@ -314,8 +315,9 @@ TEST(HostFile, ReplaceWritesEveryChunkPassedOn) {
 TEST(HostFile, AReplaceWhoseWritingFailsLeavesTheEarlierResult) {
   const TemporaryFolder folder;
   folder.write("結果.dat", bytesOf("earlier"));
+  // Behind a part handed to the disk's write-back, which is still asked for.
   const auto failAfterAChunk = [](const ByteSink& write) {
-    write(ByteBuffer(1 << 20, 0x41));
+    write(ByteBuffer(9 << 20, 0x41));
     throw std::logic_error("a record built wrongly");
   };
   EXPECT_THROW(replaceFileAtomically(folder.pathOf("結果.dat"), failAfterAChunk), std::logic_error);
