@@ -30,8 +30,8 @@ void reportAndExit(int /*signal*/) {
 
 void reportShortenedMapping(std::string_view displayName) {
   const std::string line = inputChangedMessage(displayName) + "\n";
-  // SIGBUS comes from this thread's own reading of a mapping, never
-  // meanwhile.
+  // SIGBUS comes from reading the mapping, which begins after this call, on
+  // this thread or on one started after it; the message is ready by then.
   messageLength = std::min(line.size(), sizeof message);
   std::copy_n(line.begin(), messageLength, message);
 

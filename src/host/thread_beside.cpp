@@ -10,6 +10,12 @@
 #include <cstddef>
 #endif
 
+#ifndef _WIN32
+#include <pthread.h>
+
+#include <csignal>
+#endif
+
 namespace stagegen {
 namespace {
 
@@ -48,9 +54,45 @@ void leaveProcessor(int /*processor*/) {}
 
 #endif
 
+#ifndef _WIN32
+
+// A signal sent to the process (an interruption, a hang-up) goes to any one
+// of its threads that does not block it. The run's cleanup on such a signal
+// blocks them on the starting thread while it names its temporary file, so
+// a thread beside it blocks them for its whole life, from its first
+// instruction on: it inherits the mask in force while it is created. The
+// signals of a thread's own faults stay open (SIGBUS from a shortened
+// mapping, say): blocked, they would end the process without its handler.
+class ProcessSignalsBlocked {
+ public:
+  ProcessSignalsBlocked() {
+    sigset_t set;
+    sigfillset(&set);
+    for (const int own : {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&set, own);
+    }
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~ProcessSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  ProcessSignalsBlocked(const ProcessSignalsBlocked&) = delete;
+  ProcessSignalsBlocked& operator=(const ProcessSignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+#else
+
+// Windows has no signals to steer: a console's events come on a thread of
+// their own.
+struct ProcessSignalsBlocked {};
+
+#endif
+
 }  // namespace
 
 std::thread startBeside(std::function<void()> body) {
+  [[maybe_unused]] const ProcessSignalsBlocked whileCreated{};
   try {
     return std::thread([body = std::move(body), starter = currentProcessor()] {
       if (starter) {
