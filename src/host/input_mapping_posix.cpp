@@ -45,13 +45,10 @@ void UnmapFile::operator()(const Byte* bytes) const noexcept { munmap(const_cast
 
 std::unique_ptr<const Byte, UnmapFile> mapWholeFile(std::FILE* file, std::size_t size) {
   // The mapped pages are the system's cached ones: no buffer to clear and no
-  // copy.
-#ifdef MAP_POPULATE
-  constexpr int flags = MAP_PRIVATE | MAP_POPULATE;  // the whole file is read at once
-#else
-  constexpr int flags = MAP_PRIVATE;
-#endif
-  void* const mapped = mmap(nullptr, size, PROT_READ, flags, fileno(file), 0);
+  // copy. They come in as they are first read, in runs of pages, by threads
+  // that read at the same time; mapping them all at once here (MAP_POPULATE)
+  // cost the run more than those faults do.
+  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(file), 0);
   if (mapped == MAP_FAILED) {
     return nullptr;
   }
