@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+
+#include "host/blocked_signals.hpp"
 #endif
 
 namespace stagegen {
@@ -63,21 +65,6 @@ sigset_t handledSet() {
   return set;
 }
 
-// Blocks the handled signals while it lives; one that arrives meanwhile is
-// delivered afterwards.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    const sigset_t set = handledSet();
-    sigprocmask(SIG_BLOCK, &set, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 #endif
 
 }  // namespace
@@ -101,7 +88,7 @@ InterruptionCleanup::InterruptionCleanup() {
   static_cast<void>(lock());
   SetConsoleCtrlHandler(removePendingTemporary, TRUE);
 #else
-  const SignalsHeld held;
+  const BlockedSignals held(handledSet());
   hasPending = 0;
   struct sigaction action {};
   action.sa_handler = removePendingTemporary;
@@ -124,7 +111,7 @@ InterruptionCleanup::~InterruptionCleanup() {
   pending.clear();
   LeaveCriticalSection(lock());
 #else
-  const SignalsHeld held;
+  const BlockedSignals held(handledSet());
   hasPending = 0;
   for (std::size_t index = 0; index < signalCount; ++index) {
     sigaction(handledSignals[index], &earlier[index], nullptr);
@@ -143,7 +130,7 @@ void InterruptionCleanup::update(const std::function<std::filesystem::path()>& c
   }
   LeaveCriticalSection(lock());
 #else
-  const SignalsHeld held;
+  const BlockedSignals held(handledSet());
   const std::filesystem::path temporary = change();
   const std::string& name = temporary.native();
   // A name too long to keep is left to removeStaleTemporaries.

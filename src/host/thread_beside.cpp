@@ -11,9 +11,9 @@
 #endif
 
 #ifndef _WIN32
-#include <pthread.h>
-
 #include <csignal>
+
+#include "host/blocked_signals.hpp"
 #endif
 
 namespace stagegen {
@@ -63,36 +63,23 @@ void leaveProcessor(int /*processor*/) {}
 // instruction on: it inherits the mask in force while it is created. The
 // signals of a thread's own faults stay open (SIGBUS from a shortened
 // mapping, say): blocked, they would end the process without its handler.
-class ProcessSignalsBlocked {
- public:
-  ProcessSignalsBlocked() {
-    sigset_t set;
-    sigfillset(&set);
-    for (const int own : {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
-      sigdelset(&set, own);
-    }
-    pthread_sigmask(SIG_BLOCK, &set, &before_);
+sigset_t processSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (const int own : {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+    sigdelset(&set, own);
   }
-  ~ProcessSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  ProcessSignalsBlocked(const ProcessSignalsBlocked&) = delete;
-  ProcessSignalsBlocked& operator=(const ProcessSignalsBlocked&) = delete;
-
- private:
-  sigset_t before_;
-};
-
-#else
-
-// Windows has no signals to steer: a console's events come on a thread of
-// their own.
-struct ProcessSignalsBlocked {};
+  return set;
+}
 
 #endif
 
 }  // namespace
 
 std::thread startBeside(std::function<void()> body) {
-  [[maybe_unused]] const ProcessSignalsBlocked whileCreated{};
+#ifndef _WIN32
+  const BlockedSignals whileCreated(processSignals());
+#endif
   try {
     return std::thread([body = std::move(body), starter = currentProcessor()] {
       if (starter) {
