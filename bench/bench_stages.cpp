@@ -14,7 +14,7 @@
 #include <malloc.h>
 #endif
 
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace stagegen::bench {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/bytes.hpp"
 #include "codec/byte_writer.hpp"
-#include "host/bytes.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/random_stage.hpp"
 

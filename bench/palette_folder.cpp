@@ -5,7 +5,7 @@
 #include "bench_stages.hpp"
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "palette/palette_files.hpp"
 
 namespace stagegen::bench {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_stages.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "palette_folder.hpp"
 #include "peak_memory.hpp"

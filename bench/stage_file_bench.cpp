@@ -7,7 +7,7 @@
 
 #include "bench_stages.hpp"
 #include "codec/record_file.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 
 namespace stagegen::bench {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "bench_stages.hpp"
 #include "codepage/code_page_932.hpp"
-#include "host/bytes.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 #include "stageinfo/stage_info_table.hpp"
 #include "support/stage_info_fixtures.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "codec/record_file.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "worldmap/world_map_generator.hpp"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
-#include "host/bytes.hpp"
 #include "stage_info_csv.hpp"
 #include "stagefile/stage_file.hpp"
 #include "worldmapfile/world_map.hpp"

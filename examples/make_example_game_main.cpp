@@ -1,9 +1,9 @@
 // Writes the example game folder: make-example-game <folder>
 #include <cstdio>
 
+#include "console/console.hpp"
+#include "console/run_tool.hpp"
 #include "example_game.hpp"
-#include "host/console.hpp"
-#include "host/run_tool.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

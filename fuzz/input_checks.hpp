@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen::fuzzing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen::fuzzing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "codec/notices.hpp"
-#include "host/console.hpp"
+#include "console/console.hpp"
 
 namespace stagegen {
 

@@ -4,10 +4,10 @@
 
 #include "apps/console_notices.hpp"
 #include "apps/project_version.hpp"
-#include "host/program_arguments.hpp"
-#include "host/run_tool.hpp"
+#include "console/run_tool.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
+#include "process/program_arguments.hpp"
 
 #ifndef STAGEGEN_PALETTE_VARIANT
 #error "STAGEGEN_PALETTE_VARIANT must name the play mode: Normal or Hard"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "apps/project_version.hpp"
-#include "host/console.hpp"
-#include "host/program_arguments.hpp"
-#include "host/run_tool.hpp"
-#include "host/standard_output.hpp"
-#include "host/tool_error.hpp"
+#include "base/tool_error.hpp"
+#include "console/console.hpp"
+#include "console/run_tool.hpp"
+#include "console/standard_output.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/dropped_document.hpp"
 #include "inspect/stagedoc_commands.hpp"
+#include "process/program_arguments.hpp"
 
 namespace stagegen {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "apps/console_notices.hpp"
 #include "apps/project_version.hpp"
-#include "host/program_arguments.hpp"
-#include "host/run_tool.hpp"
+#include "console/run_tool.hpp"
+#include "process/program_arguments.hpp"
 #include "worldmap/world_map_generator.hpp"
 
 namespace {

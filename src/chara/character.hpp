@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "chara/flow.hpp"
 #include "codec/described.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
-#include "host/bytes.hpp"
 #include "records/command.hpp"
 
 namespace stagegen {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "codec/little_endian.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

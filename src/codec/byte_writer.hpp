@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/bytes.hpp"
 #include "codec/little_endian.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

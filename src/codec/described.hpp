@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/bytes.hpp"
 #include "codec/stored_form.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

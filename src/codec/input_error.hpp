@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/tool_error.hpp"
+#include "base/tool_error.hpp"
 
 namespace stagegen {
 

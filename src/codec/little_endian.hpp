@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen {
 

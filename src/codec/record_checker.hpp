@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
@@ -17,7 +18,6 @@
 #include "codec/stored_form.hpp"
 #include "codec/stored_size.hpp"
 #include "codec/walk.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/notices.hpp"
 #include "codec/record_reader.hpp"
 #include "codec/record_writer.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/little_endian.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/json_output.hpp"

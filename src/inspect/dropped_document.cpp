@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "inspect/stagedoc_commands.hpp"
 
 namespace stagegen {

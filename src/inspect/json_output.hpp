@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "inspect/hex_text.hpp"
 #include "inspect/json_path.hpp"
 

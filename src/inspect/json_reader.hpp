@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.hpp"
+#include "base/tool_error.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
 #include "codec/walk.hpp"
-#include "host/bytes.hpp"
-#include "host/tool_error.hpp"
 #include "inspect/built_bytes.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/json_cursor.hpp"

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/bytes.hpp"
 #include "codepage/code_page_932.hpp"
-#include "host/bytes.hpp"
 #include "inspect/hex_text.hpp"
 
 namespace stagegen {

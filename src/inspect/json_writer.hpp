@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/bytes.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
 #include "codec/walk.hpp"
-#include "host/bytes.hpp"
 #include "inspect/hex_text.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_texts.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/json_output.hpp"
 

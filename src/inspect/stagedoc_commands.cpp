@@ -9,15 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
-#include "host/command_file.hpp"
-#include "host/console.hpp"
-#include "host/host_file.hpp"
-#include "host/stale_temporaries.hpp"
-#include "host/standard_output.hpp"
-#include "host/tool_error.hpp"
+#include "console/console.hpp"
+#include "console/standard_output.hpp"
+#include "files/command_file.hpp"
+#include "files/host_file.hpp"
+#include "files/stale_temporaries.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_output.hpp"

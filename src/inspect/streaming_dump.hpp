@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/described.hpp"
@@ -22,7 +23,6 @@
 #include "codec/stored_form.hpp"
 #include "codec/stored_size.hpp"
 #include "codec/walk.hpp"
-#include "host/bytes.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/json_path.hpp"
 #include "inspect/json_writer.hpp"

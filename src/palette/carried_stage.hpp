@@ -4,11 +4,11 @@
 #include <map>
 #include <string>
 
+#include "base/bytes.hpp"
 #include "chara/character.hpp"
 #include "codec/held_notices.hpp"
 #include "codec/notices.hpp"
 #include "codec/record_checker.hpp"
-#include "host/bytes.hpp"
 #include "palette/stage_check.hpp"
 
 namespace stagegen {

@@ -5,9 +5,9 @@
 
 #include "codec/held_notices.hpp"
 #include "codec/record_file.hpp"
-#include "host/host_file.hpp"
-#include "host/mapped_input.hpp"
-#include "host/stale_temporaries.hpp"
+#include "files/host_file.hpp"
+#include "files/mapped_input.hpp"
+#include "files/stale_temporaries.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/thread_beside.hpp"
+#include "process/thread_beside.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {

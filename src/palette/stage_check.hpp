@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "codec/notices.hpp"
 #include "codec/record_checker.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
-#include "host/tool_error.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_layout.hpp"
 #include "palette/stage_characters.hpp"

@@ -6,11 +6,11 @@
 #include <span>
 #include <string_view>
 
+#include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/stored_form.hpp"
-#include "host/bytes.hpp"
 #include "records/payload_layouts.hpp"
 
 namespace stagegen {

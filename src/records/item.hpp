@@ -6,10 +6,10 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/bytes.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
-#include "host/bytes.hpp"
 #include "records/command_payload.hpp"
 
 namespace stagegen {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/bytes.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
-#include "host/bytes.hpp"
 
 namespace stagegen {
 

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/bytes.hpp"
 #include "chara/character.hpp"
 #include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
-#include "host/bytes.hpp"
 #include "records/extra_record.hpp"
 #include "records/item.hpp"
 #include "records/piece.hpp"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "stageinfo/table_encoding.hpp"
 
 namespace stagegen {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

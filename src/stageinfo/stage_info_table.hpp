@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {

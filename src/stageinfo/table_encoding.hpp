@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
-#include "host/host_file.hpp"
-#include "host/stale_temporaries.hpp"
-#include "host/tool_error.hpp"
+#include "files/host_file.hpp"
+#include "files/stale_temporaries.hpp"
 #include "stageinfo/map_stage_infos.hpp"
 
 namespace stagegen {

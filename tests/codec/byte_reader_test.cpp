@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/tool_error.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/input_error.hpp"
-#include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_error.hpp"
 

@@ -11,7 +11,7 @@
 #include "codepage/utf8.hpp"
 
 #ifdef _WIN32
-#include "host/windows_api.hpp"
+#include "process/windows_api.hpp"
 #else
 #include <iconv.h>
 #endif

@@ -6,7 +6,7 @@
 
 #include "chara/character.hpp"
 #include "codec/record_file.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"

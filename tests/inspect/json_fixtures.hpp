@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/bytes.hpp"
 #include "codec/record_file.hpp"
-#include "host/bytes.hpp"
 #include "inspect/json_document.hpp"
 #include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"

@@ -20,7 +20,7 @@
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
 #include "example_game.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/tool_error.hpp"
 #include "example_game.hpp"
-#include "host/tool_error.hpp"
 #include "palette/page_flows.hpp"
 #include "palette/stage_characters.hpp"
 #include "palette/template_edits.hpp"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "apps/console_notices.hpp"
-#include "host/host_file.hpp"
-#include "host/run_tool.hpp"
+#include "console/run_tool.hpp"
+#include "files/host_file.hpp"
 #include "inspect/stagedoc_commands.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "files/host_file.hpp"
 #include "fuzz/input_checks.hpp"
 #include "fuzz/seed_inputs.hpp"
-#include "host/host_file.hpp"
 #include "inspect/document_format.hpp"
 
 namespace stagegen {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "example_game.hpp"
-#include "host/host_file.hpp"
+#include "files/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
-#include "host/tool_error.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_error.hpp"
 #include "support/shift_jis_samples.hpp"

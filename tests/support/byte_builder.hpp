@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen::fixtures {
 

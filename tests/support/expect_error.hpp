@@ -13,8 +13,8 @@
 #include <source_location>
 #endif
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
-#include "host/tool_error.hpp"
 
 namespace stagegen::fixtures {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
+#include "base/bytes.hpp"
 #include "chara/character.hpp"
 #include "chara/flow.hpp"
 #include "codec/counted_string.hpp"
-#include "host/bytes.hpp"
 #include "records/command.hpp"
 #include "records/item.hpp"
 #include "stagefile/stage_file.hpp"

@@ -8,11 +8,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "host/console.hpp"
-#include "host/host_file.hpp"
+#include "console/console.hpp"
+#include "files/host_file.hpp"
 
 #ifdef _WIN32
-#include "host/windows_api.hpp"
+#include "process/windows_api.hpp"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>

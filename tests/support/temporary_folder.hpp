@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 
 namespace stagegen::fixtures {
 

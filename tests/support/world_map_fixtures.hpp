@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/bytes.hpp"
+#include "base/bytes.hpp"
 #include "support/byte_builder.hpp"
 #include "worldmapfile/world_map.hpp"
 
