@@ -14,10 +14,10 @@
 
 #include "bench_stages.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_output.hpp"
 #include "palette_folder.hpp"
 #include "peak_memory.hpp"
 

@@ -8,12 +8,12 @@
 
 #include "apps/project_version.hpp"
 #include "base/tool_error.hpp"
+#include "commands/dropped_document.hpp"
+#include "commands/stagedoc_commands.hpp"
 #include "console/console.hpp"
 #include "console/run_tool.hpp"
 #include "console/standard_output.hpp"
 #include "inspect/document_format.hpp"
-#include "inspect/dropped_document.hpp"
-#include "inspect/stagedoc_commands.hpp"
 #include "process/program_arguments.hpp"
 
 namespace stagegen {

@@ -6,7 +6,7 @@
 #include "base/bytes.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_format.hpp"
-#include "inspect/json_output.hpp"
+#include "json/json_output.hpp"
 
 namespace stagegen {
 

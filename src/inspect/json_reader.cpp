@@ -5,8 +5,8 @@
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932.hpp"
 #include "codepage/look_alikes.hpp"
-#include "inspect/hex_text.hpp"
-#include "inspect/message_text.hpp"
+#include "json/hex_text.hpp"
+#include "json/message_text.hpp"
 
 namespace stagegen {
 namespace {

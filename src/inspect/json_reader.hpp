@@ -17,8 +17,8 @@
 #include "codec/walk.hpp"
 #include "inspect/built_bytes.hpp"
 #include "inspect/document_format.hpp"
-#include "inspect/json_cursor.hpp"
-#include "inspect/json_text.hpp"
+#include "json/json_cursor.hpp"
+#include "json/json_text.hpp"
 #include "records/command_payload.hpp"
 
 namespace stagegen {

@@ -11,9 +11,9 @@
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
 #include "codec/walk.hpp"
-#include "inspect/hex_text.hpp"
-#include "inspect/json_output.hpp"
-#include "inspect/json_texts.hpp"
+#include "json/hex_text.hpp"
+#include "json/json_output.hpp"
+#include "json/json_texts.hpp"
 
 namespace stagegen {
 

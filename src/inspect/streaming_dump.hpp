@@ -24,8 +24,8 @@
 #include "codec/stored_size.hpp"
 #include "codec/walk.hpp"
 #include "inspect/canonical_form.hpp"
-#include "inspect/json_path.hpp"
 #include "inspect/json_writer.hpp"
+#include "json/json_path.hpp"
 
 namespace stagegen {
 

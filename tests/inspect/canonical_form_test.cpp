@@ -10,8 +10,8 @@
 #include "chara/character.hpp"
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/json_output.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_output.hpp"
 #include "stagefile/stage_file.hpp"
 #include "worldmapfile/world_map.hpp"
 

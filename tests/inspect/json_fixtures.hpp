@@ -5,10 +5,10 @@
 
 #include "base/bytes.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/json_document.hpp"
-#include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
+#include "json/json_document.hpp"
+#include "json/json_output.hpp"
 
 namespace stagegen::fixtures {
 

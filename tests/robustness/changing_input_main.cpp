@@ -17,9 +17,9 @@
 #include <string>
 
 #include "apps/console_notices.hpp"
+#include "commands/stagedoc_commands.hpp"
 #include "console/run_tool.hpp"
 #include "files/host_file.hpp"
-#include "inspect/stagedoc_commands.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "inspect/json_document.hpp"
-#include "inspect/json_output.hpp"
+#include "json/json_document.hpp"
+#include "json/json_output.hpp"
 
 namespace stagegen {
 

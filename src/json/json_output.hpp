@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "inspect/hex_text.hpp"
-#include "inspect/json_path.hpp"
+#include "json/hex_text.hpp"
+#include "json/json_path.hpp"
 
 namespace stagegen {
 

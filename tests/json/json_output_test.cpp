@@ -1,4 +1,4 @@
-#include "inspect/json_output.hpp"
+#include "json/json_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "inspect/sequence_alignment.hpp"
+#include "diff/sequence_alignment.hpp"
 
 #include <gtest/gtest.h>
 

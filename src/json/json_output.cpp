@@ -1,11 +1,11 @@
-#include "inspect/json_output.hpp"
+#include "json/json_output.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
 
-#include "inspect/hex_text.hpp"
+#include "json/hex_text.hpp"
 
 namespace stagegen {
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "inspect/json_text.hpp"
+#include "json/json_text.hpp"
 
 namespace stagegen {
 

@@ -1,12 +1,12 @@
-#include "inspect/document_diff.hpp"
+#include "diff/document_diff.hpp"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "inspect/json_path.hpp"
-#include "inspect/sequence_alignment.hpp"
+#include "diff/sequence_alignment.hpp"
+#include "json/json_path.hpp"
 
 namespace stagegen {
 namespace {

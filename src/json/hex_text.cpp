@@ -1,4 +1,4 @@
-#include "inspect/hex_text.hpp"
+#include "json/hex_text.hpp"
 
 #include <array>
 #include <cstring>

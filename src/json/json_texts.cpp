@@ -1,11 +1,11 @@
-#include "inspect/json_texts.hpp"
+#include "json/json_texts.hpp"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "base/bytes.hpp"
 #include "codepage/code_page_932.hpp"
-#include "inspect/hex_text.hpp"
+#include "json/hex_text.hpp"
 
 namespace stagegen {
 

@@ -1,10 +1,10 @@
-#include "inspect/dropped_document.hpp"
+#include "commands/dropped_document.hpp"
 
 #include <filesystem>
 #include <system_error>
 
+#include "commands/stagedoc_commands.hpp"
 #include "files/host_file.hpp"
-#include "inspect/stagedoc_commands.hpp"
 
 namespace stagegen {
 namespace {

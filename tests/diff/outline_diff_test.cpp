@@ -1,4 +1,4 @@
-#include "inspect/outline_diff.hpp"
+#include "diff/outline_diff.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "chara/character.hpp"
 #include "codec/record_file.hpp"
-#include "inspect/document_diff.hpp"
+#include "diff/document_diff.hpp"
 #include "inspect/json_writer.hpp"
 #include "stagefile/stage_file.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "base/bytes.hpp"
 #include "inspect/document_format.hpp"
-#include "inspect/json_output.hpp"
+#include "json/json_output.hpp"
 
 namespace stagegen {
 

@@ -1,4 +1,4 @@
-#include "inspect/outline_diff.hpp"
+#include "diff/outline_diff.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/document_diff.hpp"
-#include "inspect/json_document.hpp"
-#include "inspect/json_output.hpp"
-#include "inspect/sequence_alignment.hpp"
+#include "diff/document_diff.hpp"
+#include "diff/sequence_alignment.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_document.hpp"
+#include "json/json_output.hpp"
 
 namespace stagegen {
 namespace {

@@ -1,4 +1,4 @@
-#include "inspect/stagedoc_commands.hpp"
+#include "commands/stagedoc_commands.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,17 +15,17 @@
 #include "codec/record_file.hpp"
 #include "console/console.hpp"
 #include "console/standard_output.hpp"
+#include "diff/outline_diff.hpp"
 #include "files/command_file.hpp"
 #include "files/host_file.hpp"
 #include "files/stale_temporaries.hpp"
 #include "inspect/canonical_form.hpp"
 #include "inspect/document_text.hpp"
-#include "inspect/json_output.hpp"
 #include "inspect/json_reader.hpp"
-#include "inspect/json_texts.hpp"
 #include "inspect/json_writer.hpp"
-#include "inspect/outline_diff.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_output.hpp"
+#include "json/json_texts.hpp"
 
 namespace stagegen {
 namespace {

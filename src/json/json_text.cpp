@@ -1,4 +1,4 @@
-#include "inspect/json_text.hpp"
+#include "json/json_text.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "inspect/message_text.hpp"
+#include "json/message_text.hpp"
 
 namespace stagegen {
 

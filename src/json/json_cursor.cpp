@@ -1,4 +1,4 @@
-#include "inspect/json_cursor.hpp"
+#include "json/json_cursor.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "codec/input_error.hpp"
 #include "codepage/code_page_932_table.hpp"
 #include "codepage/utf8.hpp"
-#include "inspect/hex_text.hpp"
-#include "inspect/message_text.hpp"
+#include "json/hex_text.hpp"
+#include "json/message_text.hpp"
 
 namespace stagegen {
 namespace {
