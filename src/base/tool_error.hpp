@@ -26,6 +26,7 @@ enum class ErrorKind {
   fileInUse,           // a file that another program holds open
   missingFile,         // a file that is not there
   diskFull,            // no room left for the result
+  newerResult,         // a result newer than its source, which converting would overwrite
 };
 
 // A failure that ends a run: one message for the user (UTF-8, Japanese, starting

@@ -125,6 +125,8 @@ std::string adviceLine(const Outcome& outcome) {
       return "メッセージに示されたファイルを、上のフォルダーに正しい名前で置いてから、もう一度実行してください。\n";
     case ErrorKind::diskFull:
       return "ディスクの空きを増やしてから、もう一度実行してください。\n";
+    case ErrorKind::newerResult:
+      return "新しいほうのファイルをドロップすると、その内容でもう一方を作り直します。\n";
     case ErrorKind::byStatus:
       break;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -457,6 +458,11 @@ TEST(StagedocProgramTest, TextsListsEveryTextWithItsPath) {
 namespace stagegen {
 namespace {
 
+// Sets the time of `older` one minute before that of `newer`.
+void makeOlderThan(const std::filesystem::path& older, const std::filesystem::path& newer) {
+  std::filesystem::last_write_time(older, std::filesystem::last_write_time(newer) - std::chrono::minutes(1));
+}
+
 // A file dropped onto stagedoc.exe (or opened with it) arrives as its full
 // path, alone: a binary file becomes its JSON beside it, and that JSON,
 // dropped in turn, becomes the binary file again.
@@ -477,10 +483,53 @@ TEST(StagedocProgramTest, ALoneFileIsDumpedBesideItAndItsJsonBuiltBack) {
   EXPECT_TRUE(elsewhere.entries().empty());
 
   folder.write("キャラ.cha", fixtures::bytesOf("壊れた"));
+  makeOlderThan(folder.path() / std::filesystem::path(u8"キャラ.cha"),
+                folder.path() / std::filesystem::path(u8"キャラ.cha.json"));
   const auto built = runStagedoc({binary + ".json"}, elsewhere.path());
   EXPECT_EQ(built.exitStatus, 0) << built.standardError;
   EXPECT_EQ(folder.read("キャラ.cha"), original);
   EXPECT_TRUE(elsewhere.entries().empty());
+}
+
+// The converted file changed after the one it was made from (a JSON edited,
+// a binary file saved again by the editor): converting again would lose
+// that, so nothing is written, and the message says which file to drop.
+TEST(StagedocProgramTest, ALoneFileIsNotConvertedOverANewerResult) {
+  struct Case {
+    const char* dropped;
+    const char* newer;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"キャラ.cha", "キャラ.cha.json",
+       "キャラ.cha.json: キャラ.cha より新しいので、上書きしませんでした（JSON の編集が失われないように）。JSON を "
+       "キャラ.cha に戻すには、キャラ.cha.json をドロップしてください。\n"},
+      {"キャラ.cha.json", "キャラ.cha",
+       "キャラ.cha: キャラ.cha.json より新しいので、上書きしませんでした（キャラ.cha の変更が失われないように）。"
+       "キャラ.cha の JSON を作り直すには、キャラ.cha をドロップしてください。\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.dropped);
+    const TemporaryFolder folder;
+    folder.write("キャラ.cha", characterBytes("A"));
+    ASSERT_EQ(runStagedoc({"dump", "キャラ.cha", "-o", "キャラ.cha.json"}, folder.path()).exitStatus, 0);
+    ByteBuffer edited = folder.read("キャラ.cha.json");
+    edited.push_back(' ');
+    folder.write("キャラ.cha.json", edited);
+    const ByteBuffer saved = characterBytes("B");
+    folder.write("キャラ.cha", saved);
+    const std::filesystem::path newer =
+        folder.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(test.newer));
+    const std::filesystem::path dropped =
+        folder.path() / std::filesystem::path(reinterpret_cast<const char8_t*>(test.dropped));
+    makeOlderThan(dropped, newer);
+
+    const auto result = runStagedoc({test.dropped}, folder.path());
+    EXPECT_EQ(result.exitStatus, 73);
+    EXPECT_EQ(result.standardError, test.message);
+    EXPECT_EQ(folder.read("キャラ.cha.json"), edited);
+    EXPECT_EQ(folder.read("キャラ.cha"), saved);
+  }
 }
 
 TEST(StagedocProgramTest, ALoneNameThatIsNoFileIsStillAUsageError) {
