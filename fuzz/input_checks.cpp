@@ -210,17 +210,47 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
   }
 }
 
+// Whether `placed` is `text` line by line, with notes ("  # ...") at the ends
+// of some lines.
+bool isNotedText(std::string_view placed, std::string_view text) {
+  while (!text.empty() || !placed.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t placedEnd = placed.find('\n');
+    if ((end == std::string_view::npos) != (placedEnd == std::string_view::npos)) {
+      return false;
+    }
+    const std::string_view line = text.substr(0, end);
+    const std::string_view placedLine = placed.substr(0, placedEnd);
+    if (placedLine != line && !(placedLine.starts_with(line) && placedLine.substr(line.size()).starts_with("  # "))) {
+      return false;
+    }
+    if (end == std::string_view::npos) {
+      break;
+    }
+    text.remove_prefix(end + 1);
+    placed.remove_prefix(placedEnd + 1);
+  }
+  return true;
+}
+
 // git's text conversion shows any input without failing: a file that reads
-// exactly as its dump, one that does not with the reader's message.
+// exactly as its dump, one that does not with the reader's message; the
+// placed form is the same text with notes at the ends of lines.
 template <class Record>
 void checkGitText(const RecordFormat<Record>& format, ByteSpan input, const std::optional<Record>& record) {
   const std::string fileName = format.fileName;
   const DocumentFormat documentFormat = format.format;
   std::string text;
+  std::string placed;
   try {
-    writeGitText(input, fileName, documentFormat, [&](std::string_view chunk) { text += chunk; });
+    writeGitText(input, fileName, documentFormat, GitTextForm::dump, [&](std::string_view chunk) { text += chunk; });
+    writeGitText(input, fileName, documentFormat, GitTextForm::placed,
+                 [&](std::string_view chunk) { placed += chunk; });
   } catch (const std::exception& error) {
     report(fileName, std::string("stagedoc's text for git fails: ") + error.what());
+  }
+  if (!isNotedText(placed, text)) {
+    report(fileName, "stagedoc's placed text for git is not its text with notes at the ends of lines");
   }
   if (record) {
     std::string dump;

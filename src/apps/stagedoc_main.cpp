@@ -14,6 +14,7 @@
 #include "console/run_tool.hpp"
 #include "console/standard_output.hpp"
 #include "inspect/document_format.hpp"
+#include "inspect/document_text.hpp"
 #include "process/program_arguments.hpp"
 
 namespace stagegen {
@@ -41,10 +42,12 @@ const std::string helpText =
     "      同じ形式の 2 つのファイルの違いを、JSON のパスと 2 つの値で 1 行ずつ示します。\n"
     "      同じなら終了ステータス 0、違えば 1 です。\n"
     "      例: stagedoc diff 前.cha 後.cha\n"
-    "  textconv [--format 形式] ファイル\n"
-    "      git の diff のためのテキスト変換: dump と同じ JSON を標準出力に書きます。読めないファイルでも\n"
+    "  textconv [--form 2] [--format 形式] ファイル\n"
+    "      git の diff のためのテキスト変換: dump と同じ JSON を標準出力に書きます。--form 2 では、\n"
+    "      要素 (キャラクター、フロー、コマンドなど) を開く行の末尾に、その要素の場所と名前を\n"
+    "      「  # /palette/characters/40 \"名前\"」のように書き足します。読めないファイルでも\n"
     "      読めたところまでの JSON、誤りの説明、残りのバイトの 16 進数を書き、終了ステータス 0 で終わります。\n"
-    "      例: git config diff.stagedoc.textconv \"stagedoc textconv\"\n"
+    "      例: git config diff.stagedoc.textconv \"stagedoc textconv --form 2\"\n"
     "  texts [--format 形式] ファイル\n"
     "      ファイルのテキストをすべて、JSON のパスとともに 1 行ずつ示します。\n"
     "      例: stagedoc texts デフォルト.cha\n"
@@ -66,6 +69,7 @@ struct CommandLine {
   std::string command;
   std::optional<DocumentFormat> format;
   std::optional<std::string> output;
+  GitTextForm form = GitTextForm::dump;
   std::vector<std::string> files;
 };
 
@@ -88,6 +92,11 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
         usageError(argument + " の後に出力ファイルがありません");
       }
       line.output = arguments[++index];
+    } else if (argument == "--form" && line.command == "textconv") {
+      if (!hasValue || (arguments[index + 1] != "1" && arguments[index + 1] != "2")) {
+        usageError("--form の後に形式の版 (1 か 2) がありません");
+      }
+      line.form = arguments[++index] == "2" ? GitTextForm::placed : GitTextForm::dump;
     } else if (argument == "--") {
       line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1, arguments.end());
       break;
@@ -132,7 +141,7 @@ int run(const std::vector<std::string>& arguments) {
     return diffDocuments(line.files[0], line.files[1], line.format) ? 1 : 0;
   } else if (line.command == "textconv") {
     requireFiles(line, 1, "ファイルを 1 つ");
-    convertForGit(line.files[0], line.format);
+    convertForGit(line.files[0], line.format, line.form);
   } else if (line.command == "texts") {
     requireFiles(line, 1, "ファイルを 1 つ");
     listTexts(line.files[0], line.format);

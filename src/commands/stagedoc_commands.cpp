@@ -255,11 +255,11 @@ void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   flushStandardOutput();
 }
 
-void convertForGit(const std::string& input, std::optional<DocumentFormat> format) {
+void convertForGit(const std::string& input, std::optional<DocumentFormat> format, GitTextForm form) {
   const CommandFile file(input);
   const InputFileBytes bytes = mapCommandInput(file);
   runTellingCommandInputChanges(file, bytes, [&] {
-    writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), writeStandardOutput);
+    writeGitText(bytes.bytes(), file.name, format ? format : formatByName(file), form, writeStandardOutput);
     checkCommandInputUnchanged(file, bytes);
   });
   flushStandardOutput();

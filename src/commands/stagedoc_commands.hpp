@@ -4,6 +4,7 @@
 #include <string>
 
 #include "inspect/document_format.hpp"
+#include "inspect/document_text.hpp"
 
 namespace stagegen {
 
@@ -29,10 +30,10 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
 bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format);
 
 // Prints the text that a diff of git shows for the file (see writeGitText):
-// its dump, or for a file that cannot be read, the dump as far as the damage,
-// the message and the rest in hex. Fails only when the file cannot be opened
-// or standard output cannot be written.
-void convertForGit(const std::string& input, std::optional<DocumentFormat> format);
+// its dump in `form`, or for a file that cannot be read, the dump as far as
+// the damage, the message and the rest in hex. Fails only when the file
+// cannot be opened or standard output cannot be written.
+void convertForGit(const std::string& input, std::optional<DocumentFormat> format, GitTextForm form);
 
 // Prints every text of the file with its JSON path, one per line.
 void listTexts(const std::string& input, std::optional<DocumentFormat> format);

@@ -6,6 +6,7 @@
 
 #include "codec/input_error.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/placed_json_printer.hpp"
 
 namespace stagegen {
 namespace {
@@ -42,13 +43,12 @@ void writeUnreadBytes(ByteSpan bytes, std::size_t from, const TextSink& out) {
   writeHexLines(bytes.subspan(from), from, out);
 }
 
-}  // namespace
-
-std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
+template <class Printer>
+std::optional<NonCanonicalPlace> printDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
                                            const TextSink& out) {
   return visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;
-    JsonPrinter printer(out);
+    Printer printer(out);
     try {
       return streamDocument<Record>(bytes, fileName, formatName(format), printer);
     } catch (const InputError&) {
@@ -58,7 +58,14 @@ std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fi
   });
 }
 
-void writeGitText(ByteSpan bytes, const std::string& fileName, std::optional<DocumentFormat> format,
+}  // namespace
+
+std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
+                                           const TextSink& out) {
+  return printDump<JsonPrinter>(bytes, fileName, format, out);
+}
+
+void writeGitText(ByteSpan bytes, const std::string& fileName, std::optional<DocumentFormat> format, GitTextForm form,
                   const TextSink& out) {
   if (!format) {
     out(fileName + ": 名前から形式がわからないので、バイトを 16 進数で示します。\n");
@@ -66,7 +73,11 @@ void writeGitText(ByteSpan bytes, const std::string& fileName, std::optional<Doc
     return;
   }
   try {
-    writeDump(bytes, fileName, *format, out);
+    if (form == GitTextForm::placed) {
+      printDump<PlacedJsonPrinter>(bytes, fileName, *format, out);
+    } else {
+      writeDump(bytes, fileName, *format, out);
+    }
   } catch (const InputError& error) {
     out(std::string(error.what()) + "\n");
     writeUnreadBytes(bytes, error.offset().value_or(0), out);

@@ -16,7 +16,20 @@ JsonPrinter::JsonPrinter(TextSink sink) : sink_(std::move(sink)), buffer_(2 * ch
 
 void JsonPrinter::grow(std::size_t size) { buffer_.resize(std::max(2 * buffer_.size(), used_ + size)); }
 
+void JsonPrinter::noteLine(std::string_view note) {
+  note_ = "  # ";
+  note_ += note;
+}
+
+void JsonPrinter::endLine() {
+  if (!note_.empty()) {
+    std::memcpy(room(note_.size()), note_.data(), note_.size());
+    note_.clear();
+  }
+}
+
 void JsonPrinter::newLine() {
+  endLine();
   // A line end and the indentation of up to 32 levels, copied whole (a copy
   // of a fixed size takes a few instructions), of which the line's part
   // counts; deeper lines are filled in.
@@ -119,6 +132,7 @@ void JsonPrinter::passOnWhenFull() {
 }
 
 void JsonPrinter::finish() {
+  endLine();
   put('\n');
   sink_(std::string_view(buffer_.data(), used_));
   used_ = 0;

@@ -50,6 +50,10 @@ class JsonPrinter {
   // The bytes as one string of hex digits (see hexDigits).
   void hexValue(ByteSpan bytes);
 
+  // Ends the line being written with "  # " and `note` (the line of a
+  // bracket just opened or closed, say), for a reader of the text.
+  void noteLine(std::string_view note);
+
   // Ends the document with a line end and passes on what is left.
   void finish();
 
@@ -60,6 +64,7 @@ class JsonPrinter {
   };
 
   void beforeValue();
+  void endLine();
   void open(char bracket, bool oneLine);
   void close(char bracket);
   void newLine();
@@ -82,6 +87,7 @@ class JsonPrinter {
   std::size_t used_ = 0;
   std::vector<Level> levels_;
   bool afterKey_ = false;
+  std::string note_;  // of the line being written
 };
 
 // Every text of the document on a line of its own with its path:

@@ -1,0 +1,192 @@
+#include "json/placed_json_printer.hpp"
+
+#include <utility>
+
+namespace stagegen {
+
+void PlacedJsonPrinter::take(Event event) {
+  const bool begins = event.kind == Event::Kind::beginObject || event.kind == Event::Kind::beginArray;
+  const bool ends = event.kind == Event::Kind::endObject || event.kind == Event::Kind::endArray;
+  if (heldDepth_ == 0 && event.kind == Event::Kind::beginObject && !levels_.empty() && levels_.back().array &&
+      !levels_.back().oneLine) {
+    // An outermost element: its note needs its name, which comes later.
+    held_.push_back(std::move(event));
+    heldDepth_ = 1;
+    return;
+  }
+  if (heldDepth_ == 0) {
+    // Outside every element: printed at once.
+    held_.push_back(std::move(event));
+    printHeld();
+    return;
+  }
+  held_.push_back(std::move(event));
+  heldDepth_ += begins ? 1 : 0;
+  heldDepth_ -= ends ? 1 : 0;
+  if (heldDepth_ == 0) {
+    printHeld();
+  }
+}
+
+void PlacedJsonPrinter::printHeld() {
+  printingHeld_ = true;
+  for (std::size_t at = 0; at < held_.size(); ++at) {
+    print(at);
+  }
+  held_.clear();
+  printingHeld_ = false;
+}
+
+void PlacedJsonPrinter::finish() {
+  if (heldDepth_ > 0) {
+    heldDepth_ = 0;
+    printHeld();
+  }
+  printer_.finish();
+}
+
+// The JSON text of the "name" member of the element that begins at `at`, or
+// empty when it has none (or it is not among the events held).
+std::string PlacedJsonPrinter::nameOfElementAt(std::size_t at) const {
+  std::size_t depth = 0;
+  for (std::size_t index = at; index < held_.size(); ++index) {
+    const Event& event = held_[index];
+    if (event.kind == Event::Kind::beginObject || event.kind == Event::Kind::beginArray) {
+      ++depth;
+    } else if (event.kind == Event::Kind::endObject || event.kind == Event::Kind::endArray) {
+      if (--depth == 0) {
+        break;
+      }
+    } else if (depth == 1 && event.kind == Event::Kind::key && event.text == "name") {
+      // A text's value, or an object of its bytes ({"sjis": "..."}) on one line.
+      std::string name;
+      std::size_t inner = 0;
+      for (std::size_t part = index + 1; part < held_.size(); ++part) {
+        const Event& piece = held_[part];
+        if (piece.kind == Event::Kind::beginObject) {
+          name += inner++ == 0 ? "{" : "";
+        } else if (piece.kind == Event::Kind::endObject) {
+          name += "}";
+          if (--inner == 0) {
+            break;
+          }
+        } else if (piece.kind == Event::Kind::key) {
+          name += (name.size() > 1 ? ", \"" : "\"") + piece.text + "\": ";
+        } else if (piece.kind == Event::Kind::value) {
+          name += piece.text;
+          if (inner == 0) {
+            break;
+          }
+        } else {
+          break;
+        }
+      }
+      return name;
+    }
+  }
+  return {};
+}
+
+// Where the lines behind a closed array belong: the element around it, or
+// the object that holds the array.
+std::string PlacedJsonPrinter::placeAround() const {
+  for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+    if (level->element) {
+      return level->place;
+    }
+  }
+  const std::string path = path_.text();
+  const std::size_t parent = path.rfind('/');
+  return parent == 0 || parent == std::string::npos ? std::string("/") : path.substr(0, parent);
+}
+
+void PlacedJsonPrinter::beginValue() {
+  if (!levels_.empty() && levels_.back().array) {
+    path_.pushIndex(levels_.back().next++);
+  }
+}
+
+void PlacedJsonPrinter::endValue() {
+  if (!levels_.empty()) {
+    path_.pop();
+  }
+}
+
+void PlacedJsonPrinter::print(std::size_t at) {
+  const Event& event = held_[at];
+  switch (event.kind) {
+    case Event::Kind::beginObject: {
+      const bool element = !levels_.empty() && levels_.back().array && !levels_.back().oneLine;
+      beginValue();
+      printer_.beginObject();
+      Level level;
+      if (element) {
+        // Behind the place of the element around this one, the rest of the
+        // path from there.
+        const std::string path = path_.text();
+        level.element = true;
+        level.place = path;
+        for (auto outer = levels_.rbegin(); outer != levels_.rend(); ++outer) {
+          if (outer->element) {
+            level.place = outer->place + (outer->named ? " " : "") + path.substr(outer->pathSize);
+            break;
+          }
+        }
+        level.pathSize = path.size();
+        if (printingHeld_) {
+          if (const std::string name = nameOfElementAt(at); !name.empty()) {
+            level.place += " " + name;
+            level.named = true;
+          }
+        }
+        printer_.noteLine(level.place);
+        ++notes_;
+      } else if (levels_.empty()) {
+        printer_.noteLine("/");  // the document, above every element
+      }
+      level.notesBefore = notes_;
+      levels_.push_back(std::move(level));
+      break;
+    }
+    case Event::Kind::beginArray: {
+      beginValue();
+      printer_.beginArray(event.oneLine);
+      Level level;
+      level.array = true;
+      level.oneLine = event.oneLine;
+      level.notesBefore = notes_;
+      levels_.push_back(std::move(level));
+      break;
+    }
+    case Event::Kind::endObject:
+    case Event::Kind::endArray: {
+      // The lines behind an array or object with notes inside belong to the
+      // place around it, which the last note inside does not name. (Those
+      // behind an element belong to the next one or to its list's end.)
+      const Level level = levels_.back();
+      if (level.array) {
+        printer_.endArray();
+      } else {
+        printer_.endObject();
+      }
+      levels_.pop_back();
+      if (!level.element && notes_ > level.notesBefore && !levels_.empty()) {
+        printer_.noteLine(placeAround());
+        ++notes_;
+      }
+      endValue();
+      break;
+    }
+    case Event::Kind::key:
+      path_.pushKey(event.text);
+      printer_.key(event.text);
+      break;
+    case Event::Kind::value:
+      beginValue();
+      printer_.value(event.text);
+      endValue();
+      break;
+  }
+}
+
+}  // namespace stagegen
