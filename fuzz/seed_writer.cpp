@@ -1,5 +1,5 @@
-// Writes the fuzzers' seeds into <folder>/<target>/<name>:
-//   fuzz_seed_writer fuzz/corpus
+// Writes the fuzzers' seeds into <folder>/<target>/<name>; the build's target
+// fuzz_corpus runs it on an emptied fuzz/corpus.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

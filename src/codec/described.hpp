@@ -21,14 +21,13 @@ namespace stagegen {
 //     io.list("commands", "コマンド", flow.commands);
 //   }
 //
-// A visitor (Io) walks that list to read, write, size or show a record. It
-// offers:
+// The one walk (Walk, codec/walk.hpp) is the Io: it goes through that list
+// for each of its modes (reading, writing, sizing, checking, JSON). It offers:
 //   field(name, value)        a fixed-width value (8, 16 or 32 bits), a block of
 //                             bytes (std::array<Byte, N>), a fixed array of
-//                             values or records, or a nested record; a type
-//                             with a stored form of its own (a command
-//                             payload) is read and written by readStored and
-//                             writeStored, found by argument-dependent lookup
+//                             values or records, or a nested record; any other
+//                             type with a StoredForm of its own (a command
+//                             payload) is a leaf, stored as that form says
 //   text(name, text)          a counted text (std::string)
 //   verbatim(name, block)     a counted verbatim block (CountedBlock)
 //   list(name, label, list)   a resized list (std::vector) or a held one
@@ -38,7 +37,7 @@ namespace stagegen {
 //                             with its own place in the record path
 //   selected(name, record)    a number that selects the record's payload (see
 //                             NumberSelected)
-// The names are string literals, which the binary visitors never look at.
+// The names are string literals, which the binary modes never look at.
 
 template <class R, class Record>
 concept RecordOf = std::same_as<std::remove_const_t<R>, Record>;

@@ -39,10 +39,14 @@ namespace stagegen {
 //   bool keepsEveryStoredForm        whether every stored form that reading
 //                                    accepts is written back byte for byte
 //                                    (a fixed-width value, say); the check of
-//                                    canonical form passes such leaves by,
-//                                    and a test holds every leaf kind to it.
+//                                    canonical form passes such leaves by.
 //                                    A leaf made of others may say it per
 //                                    view: bool keepsStoredForm(view)
+//
+// The kinds of leaf are listed once, for the tests, in
+// tests/support/leaf_kinds.hpp: the stored-form tests hold every listed kind
+// to its claims, and the tests do not build while a record holds a leaf of a
+// kind not listed there.
 //
 // Whether stored bytes are canonical (written back exactly so) is never
 // stated apart: it is what the encoder, given what the reader made of them,

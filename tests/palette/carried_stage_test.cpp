@@ -418,23 +418,28 @@ TEST(CarriedStage, ASpoiledStageFailsOrWritesAsItsRecordDoes) {
   EXPECT_LT(static_cast<std::size_t>(failures), spoiled.size());
 }
 
+// The grown stage's own slots are the expected ones: its random edits reach
+// every slot from 2 on, differently for each seed.
 TEST(CarriedStage, OnlyBuiltCharactersCanBeChanged) {
-  const ByteBuffer bytes = writeRecordFile(grownStage(11, 0));
-  CarriedStage stage(bytes, "stage", {});
-  const std::size_t count = example::templateStage().palette.characters.elements.size();
-  EXPECT_EQ(stage.characterCount(), count);
-  EXPECT_EQ(stage.buildCharacter(3), example::templateStage().palette.characters.elements[3]);
-  EXPECT_EQ(stage.replaceCharacter(40), Character{});
-  EXPECT_THROW(stage.buildCharacter(count), std::out_of_range);
-  EXPECT_THROW(stage.replaceCharacter(count), std::out_of_range);
+  for (const std::uint32_t seed : {11U, 12U, 13U}) {
+    const Stage grown = grownStage(seed, 0);
+    const ByteBuffer bytes = writeRecordFile(grown);
+    CarriedStage stage(bytes, "stage", {});
+    const std::size_t count = grown.palette.characters.elements.size();
+    EXPECT_EQ(stage.characterCount(), count) << "seed " << seed;
+    EXPECT_EQ(stage.buildCharacter(3), grown.palette.characters.elements[3]) << "seed " << seed;
+    EXPECT_EQ(stage.replaceCharacter(40), Character{}) << "seed " << seed;
+    EXPECT_THROW(stage.buildCharacter(count), std::out_of_range) << "seed " << seed;
+    EXPECT_THROW(stage.replaceCharacter(count), std::out_of_range) << "seed " << seed;
 
-  stage.buildCharacter(3).name = "changed";
-  Stage expected = readRecordFile<Stage>(bytes, "stage");
-  expected.palette.characters.elements[3].name = "changed";
-  expected.palette.characters.elements[40] = Character{};
-  ByteBuffer written;
-  stage.write([&written](ByteSpan chunk) { written.insert(written.end(), chunk.begin(), chunk.end()); }, {});
-  EXPECT_TRUE(written == writeRecordFile(expected));
+    stage.buildCharacter(3).name = "changed";
+    Stage expected = readRecordFile<Stage>(bytes, "stage");
+    expected.palette.characters.elements[3].name = "changed";
+    expected.palette.characters.elements[40] = Character{};
+    ByteBuffer written;
+    stage.write([&written](ByteSpan chunk) { written.insert(written.end(), chunk.begin(), chunk.end()); }, {});
+    EXPECT_TRUE(written == writeRecordFile(expected)) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "codec/stored_form.hpp"
 #include "records/command_payload.hpp"
 #include "records/payload_layouts.hpp"
+#include "support/leaf_kinds.hpp"
 
 namespace stagegen {
 namespace {
@@ -43,10 +44,15 @@ void storeCount(ByteBuffer& bytes, std::size_t at, std::int32_t count) {
   }
 }
 
-// Reads one T from `bytes` and tells whether writing the built value gives
-// the bytes read; checks the leaf's claim on the way.
+struct WriteBack {
+  bool same;        // writing the built value gives the bytes read
+  bool claimsHold;  // writesBack says so too, and a form the leaf keeps is written back
+};
+
+// Reads one T from `bytes`, writes the value built from it, and holds the
+// leaf's claims to the outcome.
 template <class T>
-bool writesItsBytesBack(const ByteBuffer& bytes, const T& shape) {
+WriteBack writeBackOf(const ByteBuffer& bytes, const T& shape) {
   ByteReader reader(bytes, "leaf");
   const typename StoredForm<T>::View view = StoredForm<T>::read(reader, shape);
   const ByteSpan stored = ByteSpan(bytes).first(reader.offset());
@@ -55,27 +61,124 @@ bool writesItsBytesBack(const ByteBuffer& bytes, const T& shape) {
   ByteWriter out;
   StoredForm<T>::write(out, StoredForm<T>::view(value));
   const bool same = out.take() == ByteBuffer(stored.begin(), stored.end());
-  EXPECT_EQ(writesBack<T>(view, stored), same);
-  if (keepsStoredForm<T>(view)) {
-    EXPECT_TRUE(same);
-  }
-  return same;
+  return {same, writesBack<T>(view, stored) == same && (same || !keepsStoredForm<T>(view))};
 }
 
-TEST(StoredForms, ALeafThatKeepsEveryStoredFormWritesBackWhatReadingAccepted) {
-  for (const ByteBuffer& bytes : storedForms(8, 1)) {
-    EXPECT_TRUE(writesItsBytesBack<std::uint8_t>(bytes, 0));
-    EXPECT_TRUE(writesItsBytesBack<std::int8_t>(bytes, 0));
-    EXPECT_TRUE(writesItsBytesBack<std::int16_t>(bytes, 0));
-    EXPECT_TRUE(writesItsBytesBack<std::int32_t>(bytes, 0));
-    EXPECT_TRUE((writesItsBytesBack<std::array<Byte, 7>>(bytes, {})));
-  }
+// Each kind's stored forms: for each of its shapes, bytes that reading
+// accepts, in forms its encoder writes and in others. One case per listed
+// kind; a kind without one fails to compile.
+template <class Leaf>
+struct LeafCases;
+
+template <class Leaf>
+struct PlainCases {
+  static std::vector<Leaf> shapes() { return {Leaf{}}; }
+  static std::vector<ByteBuffer> forms(const Leaf& /*shape*/) { return storedForms(8, 1); }
+};
+template <>
+struct LeafCases<std::uint8_t> : PlainCases<std::uint8_t> {
+  static constexpr const char* what = "uint8";
+};
+template <>
+struct LeafCases<std::int8_t> : PlainCases<std::int8_t> {
+  static constexpr const char* what = "int8";
+};
+template <>
+struct LeafCases<std::int16_t> : PlainCases<std::int16_t> {
+  static constexpr const char* what = "int16";
+};
+template <>
+struct LeafCases<std::int32_t> : PlainCases<std::int32_t> {
+  static constexpr const char* what = "int32";
+};
+template <std::size_t N>
+struct LeafCases<std::array<Byte, N>> : PlainCases<std::array<Byte, N>> {
+  static constexpr const char* what = "bytes";
+};
+
+// Counts that reading accepts (0, 1, negative, or the bytes that follow) in
+// front of random bytes.
+std::vector<ByteBuffer> countedForms() {
+  std::vector<ByteBuffer> forms;
   for (const std::int32_t count : {-100, -1, 0, 1, 2, 9, 40}) {
     for (ByteBuffer bytes : storedForms(40, 2)) {
       storeCount(bytes, 0, count);
-      EXPECT_TRUE(writesItsBytesBack<CountedBlock>(bytes, {}));
+      forms.push_back(bytes);
     }
   }
+  return forms;
+}
+template <>
+struct LeafCases<std::string> {
+  static constexpr const char* what = "text";
+  static std::vector<std::string> shapes() { return {{}}; }
+  static std::vector<ByteBuffer> forms(const std::string& /*shape*/) { return countedForms(); }
+};
+template <>
+struct LeafCases<CountedBlock> {
+  static constexpr const char* what = "verbatim block";
+  static std::vector<CountedBlock> shapes() { return {{}}; }
+  static std::vector<ByteBuffer> forms(const CountedBlock& /*shape*/) { return countedForms(); }
+};
+
+// A payload of every layout, with counts as above where its text is stored.
+template <>
+struct LeafCases<CommandPayload> {
+  static constexpr const char* what = "command payload";
+  static std::vector<CommandPayload> shapes() {
+    std::vector<CommandPayload> shapes;
+    for (const PayloadLayout& layout : payloadLayouts()) {
+      shapes.emplace_back(layout);
+    }
+    return shapes;
+  }
+  static std::vector<ByteBuffer> forms(const CommandPayload& shape) {
+    const PayloadLayout& layout = shape.layout();
+    std::vector<ByteBuffer> forms;
+    for (const std::int32_t count : {-1, 0, 1, 2, 5}) {
+      for (ByteBuffer bytes : storedForms(layout.minimumStoredSize() + 8, static_cast<std::uint32_t>(count + 10))) {
+        std::size_t at = 0;
+        for (const PayloadStep& step : layout.storedSteps()) {
+          if (step.kind == PayloadStep::Kind::text) {
+            storeCount(bytes, at, count);
+          }
+          at += step.image.size;
+        }
+        forms.push_back(bytes);
+      }
+    }
+    return forms;
+  }
+};
+
+// Every listed kind against its claim: one that keeps every stored form
+// writes back whatever reading accepted; one that does not keeps some of its
+// forms and not others.
+TEST(StoredForms, EveryLeafKindIsHeldToItsClaim) {
+  fixtures::LeafKinds::forEach([](auto kind) {
+    using Leaf = typename decltype(kind)::type::Sample;
+    std::size_t forms = 0;
+    std::size_t writtenBack = 0;
+    std::size_t broken = 0;
+    std::size_t firstBroken = 0;
+    for (const Leaf& shape : LeafCases<Leaf>::shapes()) {
+      for (const ByteBuffer& bytes : LeafCases<Leaf>::forms(shape)) {
+        const WriteBack result = writeBackOf<Leaf>(bytes, shape);
+        if (!result.claimsHold && broken++ == 0) {
+          firstBroken = forms;
+        }
+        writtenBack += result.same ? 1U : 0U;
+        ++forms;
+      }
+    }
+    EXPECT_EQ(broken, 0U) << LeafCases<Leaf>::what << ": of " << forms << " forms, the first is form " << firstBroken;
+    if constexpr (StoredForm<Leaf>::keepsEveryStoredForm) {
+      EXPECT_EQ(writtenBack, forms) << LeafCases<Leaf>::what;
+    } else {
+      EXPECT_GT(writtenBack, 0U) << LeafCases<Leaf>::what;
+      EXPECT_LT(writtenBack, forms) << LeafCases<Leaf>::what;
+    }
+  });
 }
 
 TEST(StoredForms, ATextIsWrittenBackAsStoredOnlyInTheFormItsEncoderWrites) {
@@ -97,30 +200,9 @@ TEST(StoredForms, ATextIsWrittenBackAsStoredOnlyInTheFormItsEncoderWrites) {
     ByteBuffer bytes(4);
     storeCount(bytes, 0, c.count);
     bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(writesItsBytesBack<std::string>(bytes, {}), c.writtenBack) << c.count << " " << c.bytes;
-  }
-}
-
-TEST(StoredForms, APayloadOfEveryLayoutIsHeldToItsClaim) {
-  for (const PayloadLayout& layout : payloadLayouts()) {
-    const CommandPayload shape(layout);
-    for (const std::int32_t count : {-1, 0, 1, 2, 5}) {
-      for (ByteBuffer bytes : storedForms(layout.minimumStoredSize() + 8, static_cast<std::uint32_t>(count + 10))) {
-        for (const PayloadStep& step : layout.storedSteps()) {
-          if (step.kind == PayloadStep::Kind::text) {
-            std::size_t at = 0;
-            for (const PayloadStep& before : layout.storedSteps()) {
-              if (&before == &step) {
-                break;
-              }
-              at += before.image.size;
-            }
-            storeCount(bytes, at, count);
-          }
-        }
-        writesItsBytesBack<CommandPayload>(bytes, shape);
-      }
-    }
+    const WriteBack result = writeBackOf<std::string>(bytes, {});
+    EXPECT_EQ(result.same, c.writtenBack) << c.count << " " << c.bytes;
+    EXPECT_TRUE(result.claimsHold) << c.count << " " << c.bytes;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,6 +83,36 @@ TEST(FuzzTargets, TheBuildMakesAFuzzerOfEveryCheckAndEveryFormat) {
   for (const DocumentFormatEntry& format : documentFormats) {
     EXPECT_EQ(checked.count(std::string(format.fuzzTarget)), 1U) << format.name;
   }
+}
+
+// fuzz/corpus is what fuzz_seed_writer writes today, file for file: a change
+// of the records or fixtures that changes a seed fails here until the folder
+// is written anew.
+TEST(FuzzCorpus, HoldsExactlyTheSeedsThatTheWriterWrites) {
+  std::map<std::string, ByteBuffer> stored;
+  for (const auto& targetFolder : std::filesystem::directory_iterator(fuzzFolder / "corpus")) {
+    for (const auto& file : std::filesystem::directory_iterator(targetFolder.path())) {
+      stored.emplace(displayName(targetFolder.path()) + "/" + displayName(file.path()), readInputFile(file.path()));
+    }
+  }
+  std::string differences;
+  for (const fuzzing::SeedInput& seed : fuzzing::seedInputs()) {
+    const std::string name = seed.target + "/" + seed.name;
+    const auto found = stored.find(name);
+    if (found == stored.end()) {
+      differences += "\n  missing " + name;
+      continue;
+    }
+    if (found->second != seed.bytes) {
+      differences += "\n  changed " + name;
+    }
+    stored.erase(found);
+  }
+  for (const auto& [name, bytes] : stored) {
+    differences += "\n  not a seed " + name;
+  }
+  EXPECT_TRUE(differences.empty()) << "fuzz/corpus is not what fuzz_seed_writer writes:" << differences
+                                   << "\nwrite it anew with: " << WRITE_FUZZ_CORPUS;
 }
 
 TEST(FuzzCorpus, EveryFuzzerHasSeeds) {

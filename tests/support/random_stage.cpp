@@ -6,6 +6,7 @@
 
 #include "codec/walk.hpp"
 #include "records/payload_layouts.hpp"
+#include "support/leaf_kinds.hpp"
 
 namespace stagegen::fixtures {
 
@@ -17,16 +18,23 @@ class RandomMode : public WalkModeDefaults {
  public:
   explicit RandomMode(RandomStageGenerator& random) : random_(random) {}
 
-  template <FixedWidthValue T>
+  template <class T>
   void leaf(const char* /*name*/, T& value) {
+    static_assert(ListedLeaf<T>, "a leaf of a kind that tests/support/leaf_kinds.hpp does not list");
+    randomize(value);
+  }
+
+  // A case for every kind of leaf (see LeafKinds).
+  template <FixedWidthValue T>
+  void randomize(T& value) {
     random_.randomizeOne(value);
   }
   template <std::size_t N>
-  void leaf(const char* /*name*/, std::array<Byte, N>& bytes) {
+  void randomize(std::array<Byte, N>& bytes) {
     random_.randomizeOne(bytes);
   }
-  void leaf(const char* /*name*/, std::string& text) { text = random_.text(random_.shape().maxTextLength); }
-  void leaf(const char* /*name*/, CountedBlock& block) {
+  void randomize(std::string& text) { text = random_.text(random_.shape().maxTextLength); }
+  void randomize(CountedBlock& block) {
     if (inRows_) {
       // Up to beyond the editor's 100-byte slot, which is carried whole too.
       block = random_.below(100) < random_.shape().tableTextPercent ? random_.block(120) : CountedBlock{};
@@ -34,7 +42,7 @@ class RandomMode : public WalkModeDefaults {
       block = random_.block(random_.shape().maxTextLength);
     }
   }
-  void leaf(const char* /*name*/, CommandPayload& payload) { random_.fill(payload); }
+  void randomize(CommandPayload& payload) { random_.fill(payload); }
 
   template <class T>
   std::size_t beginList(const char* label, std::vector<T>& list) {
@@ -105,6 +113,13 @@ class RandomMode : public WalkModeDefaults {
   RandomStageGenerator& random_;
   bool inRows_ = false;
 };
+
+static_assert(LeafKinds::all([](auto kind) {
+                return requires(RandomMode & mode, typename decltype(kind)::type::Sample & leaf) {
+                  mode.randomize(leaf);
+                };
+              }),
+              "a kind of leaf without its case in RandomMode");
 
 template <class Record>
 Record RandomStageGenerator::random() {
