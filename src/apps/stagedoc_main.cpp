@@ -42,6 +42,10 @@ const std::string helpText =
     "      同じ形式の 2 つのファイルの違いを、JSON のパスと 2 つの値で 1 行ずつ示します。\n"
     "      同じなら終了ステータス 0、違えば 1 です。\n"
     "      例: stagedoc diff 前.cha 後.cha\n"
+    "  diff --git パス 旧ファイル 旧ハッシュ 旧モード 新ファイル 新ハッシュ 新モード\n"
+    "      git の外部 diff として違いを示し、終了ステータス 0 で終わります。片方が /dev/null なら\n"
+    "      追加か削除されたファイル、読めないファイルなら git 用のテキストの違う行を示します。\n"
+    "      例: git config diff.stagedoc.command \"stagedoc diff --git\"\n"
     "  textconv [--form 2] [--format 形式] ファイル\n"
     "      git の diff のためのテキスト変換: dump と同じ JSON を標準出力に書きます。--form 2 では、\n"
     "      要素 (キャラクター、フロー、コマンドなど) を開く行の末尾に、その要素の場所と名前を\n"
@@ -70,6 +74,7 @@ struct CommandLine {
   std::optional<DocumentFormat> format;
   std::optional<std::string> output;
   GitTextForm form = GitTextForm::dump;
+  bool forGit = false;  // diff as git's external diff
   std::vector<std::string> files;
 };
 
@@ -92,6 +97,8 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
         usageError(argument + " の後に出力ファイルがありません");
       }
       line.output = arguments[++index];
+    } else if (argument == "--git" && line.command == "diff") {
+      line.forGit = true;
     } else if (argument == "--form" && line.command == "textconv") {
       if (!hasValue || (arguments[index + 1] != "1" && arguments[index + 1] != "2")) {
         usageError("--form の後に形式の版 (1 か 2) がありません");
@@ -136,6 +143,10 @@ int run(const std::vector<std::string>& arguments) {
   } else if (line.command == "build") {
     requireFiles(line, 2, "JSON と出力ファイル");
     buildDocument(line.files[0], line.files[1], line.format);
+  } else if (line.command == "diff" && line.forGit) {
+    requireFiles(line, 7, "git が外部 diff に渡す 7 つの引数");
+    const std::vector<std::string>& file = line.files;
+    diffForGit({file[0], file[1], file[2], file[3], file[4], file[5], file[6]});
   } else if (line.command == "diff") {
     requireFiles(line, 2, "ファイルを 2 つ");
     return diffDocuments(line.files[0], line.files[1], line.format) ? 1 : 0;

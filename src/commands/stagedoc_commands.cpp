@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
@@ -16,6 +17,7 @@
 #include "console/console.hpp"
 #include "console/standard_output.hpp"
 #include "diff/outline_diff.hpp"
+#include "diff/sequence_alignment.hpp"
 #include "files/command_file.hpp"
 #include "files/host_file.hpp"
 #include "files/stale_temporaries.hpp"
@@ -159,6 +161,81 @@ bool writeByteDifference(const ReadFile& first, const ReadFile& second, const Co
   return true;
 }
 
+// Whether the file holds a record of `format`.
+bool readsAs(const CommandFile& file, DocumentFormat format) {
+  const InputFileBytes input = mapCommandInput(file);
+  try {
+    visitFormat(format, [&](auto type) { checkRecordFile<typename decltype(type)::type>(input.bytes(), file.name); });
+  } catch (const InputError&) {
+    return false;
+  }
+  return true;
+}
+
+// The lines of a text, each without its line end.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+// Each line of `text` behind `mark`, as a diff shows the lines of a file
+// added or removed whole.
+void writeMarkedLines(std::string_view text, char mark) {
+  std::string out;
+  for (const std::string_view line : linesOf(text)) {
+    out += mark;
+    out += line;
+    out += '\n';
+    if (out.size() >= (1U << 16)) {
+      writeStandardOutput(out);
+      out.clear();
+    }
+  }
+  writeStandardOutput(out);
+}
+
+// The lines that differ between two texts, aligned as a text diff aligns
+// them: "-" for a line of the first alone, "+" for one of the second.
+void writeChangedLines(std::string_view first, std::string_view second) {
+  const std::vector<std::string_view> firstLines = linesOf(first);
+  const std::vector<std::string_view> secondLines = linesOf(second);
+  const std::vector<AlignmentStep> steps =
+      alignSequences(firstLines.size(), secondLines.size(),
+                     [&](std::size_t i, std::size_t j) { return firstLines[i] == secondLines[j]; });
+  forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
+    for (const std::size_t index : removed) {
+      writeStandardOutput("-" + std::string(firstLines[index]) + "\n");
+    }
+    for (const std::size_t index : inserted) {
+      writeStandardOutput("+" + std::string(secondLines[index]) + "\n");
+    }
+  });
+}
+
+// The differences of two files that read as records of `format`, as diff
+// prints them; whether there are any.
+bool diffReadFiles(const CommandFile& firstFile, const ReadFile& firstRead, const CommandFile& secondFile,
+                   const ReadFile& secondRead, DocumentFormat firstFormat) {
+  bool documentsDiffer = false;
+  bool bytesDiffer = false;
+  runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
+    runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
+      documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
+                                             secondFile.name, firstFormat, writeStandardOutput);
+      bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
+      checkCommandInputUnchanged(firstFile, firstRead.input);
+      checkCommandInputUnchanged(secondFile, secondRead.input);
+    });
+  });
+  flushStandardOutput();
+  return documentsDiffer || bytesDiffer;
+}
+
 }  // namespace
 
 void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
@@ -226,21 +303,47 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
                                            secondFile.name + " (" + std::string(formatName(secondFormat)) +
                                            ") は形式が違うので比べられません。");
   }
-  const ReadFile firstRead = readForComparing(firstFile, firstFormat);
-  const ReadFile secondRead = readForComparing(secondFile, secondFormat);
-  bool documentsDiffer = false;
-  bool bytesDiffer = false;
-  runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
-    runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
-      documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
-                                             secondFile.name, firstFormat, writeStandardOutput);
-      bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
-      checkCommandInputUnchanged(firstFile, firstRead.input);
-      checkCommandInputUnchanged(secondFile, secondRead.input);
-    });
-  });
+  return diffReadFiles(firstFile, readForComparing(firstFile, firstFormat), secondFile,
+                       readForComparing(secondFile, secondFormat), firstFormat);
+}
+
+void diffForGit(const GitDiffArguments& arguments) {
+  const std::optional<DocumentFormat> format = formatOfFileName(displayName(hostPath(arguments.path)));
+  const auto sideOf = [](const std::string& file) {
+    return file == "/dev/null" ? std::nullopt : std::optional<CommandFile>(file);
+  };
+  const std::optional<CommandFile> oldFile = sideOf(arguments.oldFile);
+  const std::optional<CommandFile> newFile = sideOf(arguments.newFile);
+  writeStandardOutput("diff --stagedoc a/" + arguments.path + " b/" + arguments.path + "\n");
+  if (!oldFile || !newFile) {
+    writeStandardOutput(oldFile ? "削除されたファイル\n" : "新しいファイル\n");
+    const CommandFile& file = oldFile ? *oldFile : *newFile;
+    const InputFileBytes bytes = mapCommandInput(file);
+    std::string text;
+    writeGitText(bytes.bytes(), arguments.path, format, GitTextForm::placed,
+                 [&](std::string_view chunk) { text += chunk; });
+    checkCommandInputUnchanged(file, bytes);
+    writeMarkedLines(text, oldFile ? '-' : '+');
+    flushStandardOutput();
+    return;
+  }
+  if (format && readsAs(*oldFile, *format) && readsAs(*newFile, *format)) {
+    diffReadFiles(*oldFile, readForComparing(*oldFile, *format), *newFile, readForComparing(*newFile, *format),
+                  *format);
+    return;
+  }
+  // A side that does not read (or a file of no known format): the lines of
+  // the two texts for git that differ, the damage among them.
+  const auto gitText = [&](const CommandFile& file) {
+    const InputFileBytes bytes = mapCommandInput(file);
+    std::string text;
+    writeGitText(bytes.bytes(), arguments.path, format, GitTextForm::placed,
+                 [&](std::string_view chunk) { text += chunk; });
+    checkCommandInputUnchanged(file, bytes);
+    return text;
+  };
+  writeChangedLines(gitText(*oldFile), gitText(*newFile));
   flushStandardOutput();
-  return documentsDiffer || bytesDiffer;
 }
 
 void listTexts(const std::string& input, std::optional<DocumentFormat> format) {

@@ -29,6 +29,26 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
 // does not show it; whether the files differ.
 bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format);
 
+// What git gives an external diff (diff.<driver>.command) for one file: its
+// path, and of each side a file holding its bytes ("/dev/null" for a file
+// added or removed), its object name and its mode.
+struct GitDiffArguments {
+  std::string path;
+  std::string oldFile;
+  std::string oldHash;
+  std::string oldMode;
+  std::string newFile;
+  std::string newHash;
+  std::string newMode;
+};
+
+// git's external diff of one file: a line naming the file, then the
+// differences as diffDocuments prints them; for a file added or removed, its
+// text for git (see writeGitText) line by line behind "+" or "-"; where a side
+// does not read, the lines of the two texts for git that differ. Fails only
+// when a file cannot be read, since git stops at an external diff that fails.
+void diffForGit(const GitDiffArguments& arguments);
+
 // Prints the text that a diff of git shows for the file (see writeGitText):
 // its dump in `form`, or for a file that cannot be read, the dump as far as
 // the damage, the message and the rest in hex. Fails only when the file

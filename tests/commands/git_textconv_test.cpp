@@ -255,6 +255,46 @@ TEST(GitTextconvTest, EveryChangedLineNamesItsElement) {
   }
 }
 
+// git's external diff: the README's setting, with the real git, for a file
+// changed, added, removed, and damaged on one side; git goes on through every
+// one of them (an external diff that fails stops it).
+TEST(GitTextconvTest, TheExternalDiffShowsEveryKindOfChange) {
+  if (!gitIsInstalled()) {
+    GTEST_SKIP() << "git is not installed";
+  }
+  const TemporaryFolder folder;
+  setUpRepository(folder);
+  const std::filesystem::path stagedoc = std::filesystem::absolute(STAGEDOC);
+  outputOf(folder.path(), "git config diff.stagedoc.command '\"" + stagedoc.string() + "\" diff --git'");
+  const ByteBuffer whole = characterWithFlows("Boss", 1);
+  ByteBuffer damaged = whole;
+  damaged.resize(damaged.size() - 5);
+  folder.write("changed.cha", whole);
+  folder.write("removed.cha", whole);
+  folder.write("damaged.cha", whole);
+  outputOf(folder.path(), "git add -A && git commit -q -m first");
+  folder.write("changed.cha", characterWithFlows("Boss", 2));
+  std::filesystem::remove(folder.path() / "removed.cha");
+  folder.write("added.cha", characterWithFlows("New", 1));
+  folder.write("damaged.cha", damaged);
+  outputOf(folder.path(), "git add -A && git commit -q -m second");
+
+  const std::vector<std::string> expected = {
+      "diff --stagedoc a/changed.cha b/changed.cha\n/flows/2/wordA: 1 → 2\n",
+      "diff --stagedoc a/added.cha b/added.cha\n新しいファイル\n+{  # /\n+  \"format\": \"character\",\n",
+      "diff --stagedoc a/removed.cha b/removed.cha\n削除されたファイル\n-{  # /\n",
+      "\n+damaged.cha: 先頭から 156 バイトの位置: フローの件数 3 は",
+      "\n-    }\n-  ]  # /\n-}\n",
+  };
+  for (const char* command : {"git diff HEAD~1", "git show --ext-diff", "git log -p --ext-diff"}) {
+    const std::string output = outputOf(folder.path(), command);
+    EXPECT_EQ(output.find("fatal"), std::string::npos) << command << "\n" << output;
+    for (const std::string& part : expected) {
+      EXPECT_NE(output.find(part), std::string::npos) << command << ": " << part << "\n" << output;
+    }
+  }
+}
+
 // One damaged file stops none of git's diffs: they show what reads of it,
 // the message and the rest of its bytes.
 TEST(GitTextconvTest, ADamagedCommittedFileStopsNoDiff) {
