@@ -253,7 +253,7 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
   withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) {
     std::optional<NonCanonicalPlace> place;
     if (outputFile) {
-      replaceCommandOutput(*outputFile, [&](const ByteSink& write) {
+      writeCommandTextOutput(*outputFile, [&](const ByteSink& write) {
         place = writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
         checkCommandInputUnchanged(file, mapped);
       });

@@ -13,7 +13,8 @@ namespace stagegen {
 // checked against the one that the JSON names (build). Failures are
 // ToolErrors with the tools' exit statuses.
 
-// Writes the file as JSON, to `output` (replaced atomically) or to standard
+// Writes the file as JSON, to `output` (replaced atomically, or written
+// through to a device, a pipe or a standard stream there) or to standard
 // output. A file that is not in canonical form is dumped all the same, with
 // one line on standard error that says where it first differs from its
 // rewritten form.

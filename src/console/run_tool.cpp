@@ -12,8 +12,10 @@
 #include "base/tool_error.hpp"
 #include "console/console.hpp"
 #include "console/standard_streams.hpp"
+#include "files/file_error.hpp"
 #include "files/file_names.hpp"
 #include "process/interruption_cleanup.hpp"
+#include "process/output_signals.hpp"
 
 namespace stagegen {
 namespace {
@@ -59,9 +61,13 @@ int reportOutOfMemory() noexcept {
   std::abort();
 }
 
-// What every run sets up first.
+// What every run sets up first. A standard stream that breaks during the
+// run (its reader gone) is then one that takes nothing, as one closed
+// before the run; a result past the file size limit fails as one that
+// cannot be written.
 bool prepareRun() {
   std::set_terminate(endWithoutUnwinding);
+  ignoreOutputSignals();
   return keepStandardStreamsOpen();
 }
 
@@ -195,9 +201,14 @@ void enterFolderOf(std::span<const std::string> arguments) {
     const std::filesystem::path given = hostPath(argument);
     std::error_code error;
     const auto status = std::filesystem::status(given, error);
-    if (!std::filesystem::exists(status)) {
+    if (status.type() == std::filesystem::file_type::not_found) {
       throw ToolError(ExitStatus::missingInput, argument + ": ファイルもフォルダーも見つかりません。",
                       ErrorKind::missingFile);
+    }
+    if (!std::filesystem::exists(status)) {
+      // A name that cannot be looked at (too long, behind a folder that may
+      // not be read) may well be there.
+      throw ToolError(ExitStatus::missingInput, argument + ": " + FileError::ofErrorCode(error).description() + "。");
     }
     std::filesystem::path named = std::filesystem::is_directory(status) ? given : given.parent_path();
     if (named.empty()) {

@@ -9,6 +9,7 @@
 #include "files/background_write_back.hpp"
 #include "files/file_names.hpp"
 #include "files/native_replace.hpp"
+#include "files/result_place.hpp"
 #include "files/stale_temporaries.hpp"
 #include "process/interruption_cleanup.hpp"
 
@@ -63,15 +64,18 @@ void writeChunks(std::FILE* file, const std::function<void(const ByteSink& write
 // file has no name until then where `unnamedAllowed` and the system allow.
 void replaceFileWith(const std::filesystem::path& path, const std::function<void(const ByteSink& write)>& writeContents,
                      bool unnamedAllowed) {
-  const std::string name = displayName(path);
-  const auto cannotWrite = [&name](const std::string& reason, ErrorKind kind = ErrorKind::byStatus) {
-    return ToolError(ExitStatus::cannotWrite, name + ": 結果ファイルを書き込めません（" + reason + "）。", kind);
+  const auto cannotWrite = [&path](const std::string& reason, ErrorKind kind = ErrorKind::byStatus) {
+    return resultCannotBeWritten(path, reason, kind);
+  };
+  // Nothing but a file is ever replaced: a device, a pipe or a standard
+  // stream in the result's place stays what it is.
+  const auto refuseWhatIsNoFile = [&] {
+    if (const std::optional<std::string> reason = whyPlaceTakesNoResult(resultPlaceOf(path))) {
+      throw cannotWrite(*reason);
+    }
   };
 
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw cannotWrite("同じ名前のフォルダーがあります");
-  }
+  refuseWhatIsNoFile();
   if (isMarkedReadOnly(path)) {
     throw cannotWrite("読み取り専用のファイルです");
   }
@@ -102,6 +106,7 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
     }
     return failure;
   };
+  std::error_code error;
   const auto removeTemporary = [&] {
     cleanup.update([&] {
       if (!temporary.empty()) {
@@ -114,9 +119,8 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
 
   // Where the file system allows it, the data go to a file without a name
   // until they are complete: a run killed meanwhile leaves nothing behind.
-  FileHandle file = unnamedAllowed
-                        ? createUnnamedFileIn(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."))
-                        : nullptr;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  FileHandle file = unnamedAllowed ? createUnnamedFileIn(folder) : nullptr;
   const bool unnamed = file != nullptr;
   if (!unnamed) {
     const FileFailure failure = takeFreeName([&file](const std::filesystem::path& candidate) -> FileFailure {
@@ -127,6 +131,11 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
       file = std::move(created.value());
       return std::nullopt;
     });
+    if (failure && failure->isNotFound() && std::filesystem::is_directory(folder, error)) {
+      // A folder that is there and still has no room for a name: a
+      // process's descriptors (/dev/fd), say.
+      throw cannotWrite("このフォルダーには新しいファイルを作れません");
+    }
     if (failure) {
       throw cannotWrite(failure->description(), failure->kind());
     }
@@ -157,6 +166,13 @@ void replaceFileWith(const std::filesystem::path& path, const std::function<void
   }
   if (!writeError) {
     reach(ReplaceMoment::beforePublishing);
+    try {
+      // What took the result's place while it was written is kept as well.
+      refuseWhatIsNoFile();
+    } catch (const ToolError&) {
+      removeTemporary();
+      throw;
+    }
     cleanup.update([&] {
       writeError = moveIntoPlace(temporary, path);
       if (!writeError) {

@@ -8,6 +8,7 @@
 #include "files/atomic_replace.hpp"
 #include "files/file_names.hpp"
 #include "files/input_file.hpp"
+#include "files/text_result.hpp"
 
 namespace stagegen {
 namespace {
@@ -52,6 +53,10 @@ ByteBuffer readCommandInput(const CommandFile& file) {
 
 void replaceCommandOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents) {
   namedAsGiven(file, [&] { replaceFileAtomically(file.path, writeContents); });
+}
+
+void writeCommandTextOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents) {
+  namedAsGiven(file, [&] { writeTextResult(file.path, writeContents); });
 }
 
 void checkCommandInputUnchanged(const CommandFile& file, const InputFileBytes& input) {

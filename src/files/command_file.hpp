@@ -25,6 +25,7 @@ struct CommandFile {
 InputFileBytes mapCommandInput(const CommandFile& file);
 ByteBuffer readCommandInput(const CommandFile& file);
 void replaceCommandOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents);
+void writeCommandTextOutput(const CommandFile& file, const std::function<void(const ByteSink& write)>& writeContents);
 // InputFileBytes::checkUnchanged of the file's mapped bytes.
 void checkCommandInputUnchanged(const CommandFile& file, const InputFileBytes& input);
 // Runs `use`, which reads the file's mapped bytes. When it fails (on a record

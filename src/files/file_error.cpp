@@ -8,6 +8,7 @@ namespace stagegen {
 // Of a Windows error code, in file_error_windows.cpp.
 std::string describeWindowsError(std::uint32_t code);
 bool isWindowsNameTaken(std::uint32_t code) noexcept;
+bool isWindowsNotFound(std::uint32_t code) noexcept;
 ErrorKind windowsErrorKind(std::uint32_t code) noexcept;
 #endif
 
@@ -29,7 +30,8 @@ std::string describeErrorNumber(int number) {
     case EEXIST:
       return "同じ名前のファイルがあります";
     case ENAMETOOLONG:
-      return "ファイル名が長すぎます";
+      // A name over the file system's limit, or a path over the system's.
+      return "パスが長すぎます";
     case ELOOP:
       return "シンボリックリンクが多すぎるか、循環しています";
     case ENOSPC:
@@ -62,6 +64,8 @@ std::string describeErrorNumber(int number) {
     case EWOULDBLOCK:
 #endif
       return "一時的に使えません";
+    case EPIPE:
+      return "パイプの読み出し側が閉じられました";
     case EINTR:
       return "操作が中断されました";
     case EFAULT:
@@ -102,6 +106,15 @@ FileError FileError::ofErrorNumber(int number) noexcept { return {Source::errorN
 
 FileError FileError::ofErrno() noexcept { return ofErrorNumber(errno); }
 
+FileError FileError::ofErrorCode(const std::error_code& code) noexcept {
+#ifdef _WIN32
+  if (code.category() != std::generic_category()) {
+    return ofWindowsError(static_cast<std::uint32_t>(code.value()));
+  }
+#endif
+  return ofErrorNumber(code.value());
+}
+
 std::string FileError::description() const {
 #ifdef _WIN32
   if (source_ == Source::windows) {
@@ -132,6 +145,15 @@ bool FileError::isNameTaken() const noexcept {
   }
 #endif
   return code_ == EEXIST;
+}
+
+bool FileError::isNotFound() const noexcept {
+#ifdef _WIN32
+  if (source_ == Source::windows) {
+    return isWindowsNotFound(static_cast<std::uint32_t>(code_));
+  }
+#endif
+  return code_ == ENOENT;
 }
 
 }  // namespace stagegen

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/tool_error.hpp"
@@ -21,6 +22,9 @@ class FileError {
 #ifdef _WIN32
   static FileError ofWindowsError(std::uint32_t code) noexcept;
 #endif
+  // The error of a std::filesystem function: an error number, or on Windows
+  // a Windows error code unless the library says it is an error number.
+  static FileError ofErrorCode(const std::error_code& code) noexcept;
 
   // What went wrong, for the user: a short Japanese phrase, as
   // "アクセスが拒否されました".
@@ -33,6 +37,10 @@ class FileError {
   // Whether the name was taken by another file (EEXIST and its Windows
   // codes).
   bool isNameTaken() const noexcept;
+
+  // Whether the file or a folder on its path was not found (ENOENT and its
+  // Windows codes).
+  bool isNotFound() const noexcept;
 
   friend bool operator==(const FileError&, const FileError&) = default;
 

@@ -33,7 +33,7 @@ std::string describeWindowsError(std::uint32_t code) {
     case ERROR_ALREADY_EXISTS:
       return "同じ名前のファイルがあります";
     case ERROR_FILENAME_EXCED_RANGE:
-      return "ファイル名が長すぎます";
+      return "パスが長すぎます";
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
@@ -79,6 +79,9 @@ std::string describeWindowsError(std::uint32_t code) {
     case ERROR_DEV_NOT_EXIST:
     case ERROR_NETWORK_UNREACHABLE:
       return "ネットワークの接続が切れました";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return "パイプの読み出し側が閉じられました";
     case ERROR_SEM_TIMEOUT:
       return "時間切れになりました";
     default:
@@ -103,6 +106,10 @@ ErrorKind windowsErrorKind(std::uint32_t code) noexcept {
 
 bool isWindowsNameTaken(std::uint32_t code) noexcept {
   return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+
+bool isWindowsNotFound(std::uint32_t code) noexcept {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace stagegen

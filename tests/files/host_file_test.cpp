@@ -207,7 +207,7 @@ TEST(HostFile, ALinkInTheResultsPlaceIsReplacedByANewFileAndWhatItReachedIsKept)
 TEST(HostFile, AnErrorNumberIsToldInWords) {
   const TemporaryFolder folder;
   const std::string longName(300, 'a');
-  const std::string tooLong = "（ファイル名が長すぎます）。";
+  const std::string tooLong = "（パスが長すぎます）。";
   const std::string readFailure =
       expectToolError([&] { (void)readInputFile(folder.pathOf(longName)); }, ExitStatus::missingInput, longName);
   EXPECT_NE(readFailure.find(tooLong), std::string::npos) << readFailure;

@@ -15,8 +15,11 @@
 #include "process/windows_api.hpp"
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace stagegen::fixtures {
@@ -127,6 +130,14 @@ ProgramResult runProgram(const std::filesystem::path& program, const std::filesy
 ProgramResult runProgramWithClosedStreams(const std::vector<int>& closed, const std::filesystem::path& program,
                                           const std::filesystem::path& workingFolder,
                                           const std::vector<std::string>& arguments) {
+  ProgramStart start;
+  start.closed = closed;
+  return runProgramAs(start, program, workingFolder, arguments);
+}
+
+ProgramResult runProgramAs(const ProgramStart& start, const std::filesystem::path& program,
+                           const std::filesystem::path& workingFolder, const std::vector<std::string>& arguments) {
+  const std::vector<int>& closed = start.closed;
   const TemporaryFolder capture;
   const auto outputPath = capture.path() / "stdout";
   const auto errorPath = capture.path() / "stderr";
@@ -198,8 +209,23 @@ ProgramResult runProgramWithClosedStreams(const std::vector<int>& closed, const 
         chdir(folderPath.c_str()) != 0) {
       _exit(127);
     }
+    for (const int stream : start.brokenPipes) {
+      int ends[2];
+      if (pipe(ends) != 0 || close(ends[0]) != 0 || dup2(ends[1], stream) < 0) {
+        _exit(127);
+      }
+      close(ends[1]);
+    }
     for (const int stream : closed) {
       close(stream);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    if (start.fileSizeLimit != 0) {
+      const rlimit limit{static_cast<rlim_t>(start.fileSizeLimit), static_cast<rlim_t>(start.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        _exit(127);
+      }
     }
     execv(pointers[0], pointers.data());
     _exit(127);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,6 +50,26 @@ std::string redirectedOutputOf(std::string_view utf8Text);
 // error (which are files, not a console).
 ProgramResult runProgram(const std::filesystem::path& program, const std::filesystem::path& workingFolder,
                          const std::vector<std::string>& arguments = {});
+
+// How runProgramAs starts a program, beyond its folder and arguments. What
+// a standard stream that is not the usual file got is empty.
+struct ProgramStart {
+  // The standard streams (0 input, 1 output, 2 error) closed, or on Windows
+  // their handles missing.
+  std::vector<int> closed;
+#ifndef _WIN32
+  // The output streams (1, 2) that are pipes whose reader has gone.
+  std::vector<int> brokenPipes;
+  // The file size limit (RLIMIT_FSIZE, as `ulimit -f`) in bytes; 0 for none.
+  std::uint64_t fileSizeLimit = 0;
+#endif
+};
+
+// runProgram, started as `start` says. On POSIX the program starts with the
+// default action of every signal that output raises (SIGPIPE, SIGXFSZ), as
+// from a shell, whatever the test's own are.
+ProgramResult runProgramAs(const ProgramStart& start, const std::filesystem::path& program,
+                           const std::filesystem::path& workingFolder, const std::vector<std::string>& arguments = {});
 
 // runProgram, with the standard streams `closed` (0 input, 1 output, 2
 // error) closed, or on Windows their handles missing; what such a stream
