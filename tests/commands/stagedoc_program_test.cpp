@@ -16,6 +16,9 @@
 #include "stagedoc_runner.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
+#ifndef _WIN32
+#include "support/special_files.hpp"
+#endif
 #include "support/temporary_folder.hpp"
 #include "worldmapfile/world_map.hpp"
 
@@ -159,6 +162,66 @@ TEST(StagedocProgramTest, BuildKeepsThePermissionBitsOfTheFileItReplaces) {
     EXPECT_EQ(folder.read("out.cha"), characterBytes("A"));
     std::filesystem::permissions(folder.pathOf("out.cha"), perms::owner_all);
   }
+}
+#endif
+
+#ifndef _WIN32
+// dump -o writes its text through to a stream in the output's place, as cp
+// does; build, whose result must be whole, refuses one. Neither replaces it.
+TEST(StagedocProgramTest, DumpWritesThroughToAStreamInItsPlaceAndBuildRefusesIt) {
+  const TemporaryFolder folder;
+  folder.write("a.cha", characterBytes("A"));
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
+  const std::string dump = textOf(folder.read("a.json"));
+  const auto expectBuildRefused = [&](const std::string& output, const std::string& reason) {
+    const auto built = runStagedoc({"build", "--format", "character", "a.json", output}, folder.path());
+    EXPECT_EQ(built.exitStatus, 73) << output;
+    EXPECT_EQ(built.standardError, output + ": 結果ファイルを書き込めません（" + reason + "）。\n");
+  };
+
+  {
+    fixtures::FifoReader reader(folder.pathOf("パイプ"));
+    const auto dumped = runStagedoc({"dump", "a.cha", "-o", "パイプ"}, folder.path());
+    EXPECT_EQ(dumped.exitStatus, 0) << dumped.standardError;
+    EXPECT_EQ(reader.finish(), dump);
+  }
+  expectBuildRefused("パイプ", "ファイルではなく、名前付きパイプです");
+  EXPECT_EQ(fixtures::entryKind(folder.pathOf("パイプ")), "fifo");
+
+  // Standard output is a file here; the link's folder would take a file in
+  // its place, as /dev would take one in the place of /dev/stdout.
+  std::filesystem::create_symlink("/dev/stdout", folder.pathOf("標準出力"));
+  const auto dumped = runStagedoc({"dump", "a.cha", "-o", "標準出力"}, folder.path());
+  EXPECT_EQ(dumped.exitStatus, 0) << dumped.standardError;
+  EXPECT_EQ(dumped.standardOutput, dump);
+  expectBuildRefused("標準出力", "標準出力を指す名前です");
+  EXPECT_EQ(fixtures::entryKind(folder.pathOf("標準出力")), "link");
+
+  if (!fixtures::makeDeviceNode(folder.pathOf("null"), fixtures::memoryDevices, fixtures::nullDevice)) {
+    GTEST_SKIP() << "no device nodes here (needs root, on a file system that allows them)";
+  }
+  EXPECT_EQ(runStagedoc({"dump", "a.cha", "-o", "null"}, folder.path()).exitStatus, 0);
+  expectBuildRefused("null", "ファイルではなく、デバイスです");
+  EXPECT_EQ(fixtures::entryKind(folder.pathOf("null")), "device");
+}
+
+// stagedoc's standard output is its result: one that breaks (its reader
+// gone) cannot be written, and no signal ends the run.
+TEST(StagedocProgramTest, AStandardOutputWhoseReaderHasGoneIsOneThatCannotBeWritten) {
+  const TemporaryFolder folder;
+  folder.write("a.cha", characterBytes("A"));
+  fixtures::ProgramStart broken;
+  broken.brokenPipes = {1};
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"dump", "a.cha"}, {"texts", "a.cha"}, {"textconv", "a.cha"}, {"--help"}, {"--version"}}) {
+    const auto run = fixtures::runProgramAs(broken, STAGEDOC, folder.path(), arguments);
+    EXPECT_EQ(run.exitStatus, 73) << arguments.front();
+    EXPECT_EQ(run.standardError, "標準出力に書き込めません。\n") << arguments.front();
+  }
+  // Not used, it changes nothing.
+  const auto toFile = fixtures::runProgramAs(broken, STAGEDOC, folder.path(), {"dump", "a.cha", "-o", "a.json"});
+  EXPECT_EQ(toFile.exitStatus, 0) << toFile.standardError;
+  EXPECT_EQ(folder.read("a.json"), fixtures::bytesOf(runStagedoc({"dump", "a.cha"}, folder.path()).standardOutput));
 }
 #endif
 

@@ -260,13 +260,19 @@ TEST(RunTool, ANamedFolderThatCannotBeUsedIsReportedAndTheJobDoesNotRun) {
     int status;
     std::string standardError;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{missing}, 66, missing + ": ファイルもフォルダーも見つかりません。\n"},
       {{table, utf8Of(other.path())},
        64,
        utf8Of(other.path()) +
            ": ほかの引数と別のフォルダーにあります（引数は 1 つのフォルダーか、その中のファイルにしてください）。\n"},
   };
+#ifndef _WIN32
+  // Longer than a name may be: not told as missing, since it may well be
+  // there.
+  const std::string tooLong = utf8Of(folder.path()) + "/" + std::string(300, 'a');
+  cases.push_back({{tooLong}, 66, tooLong + ": パスが長すぎます。\n"});
+#endif
   for (const Case& test : cases) {
     for (const bool windowOfItsOwn : {false, true}) {
       const Outcome outcome = runWith(test.arguments, windowOfItsOwn);

@@ -154,6 +154,37 @@ TEST(Palettegen, NoticesNeverGoIntoAFileWhenStandardOutputIsClosed) {
   }
 }
 
+#ifndef _WIN32
+// Notices into a standard output whose reader has gone (palettegen | head
+// -1): a few, written when the result is there, and enough to be written
+// while it is written (the buffer holds 64 KiB). They are dropped and the
+// run completes; no SIGPIPE ends it.
+TEST(Palettegen, NoticesIntoAStandardOutputWhoseReaderHasGoneAreDropped) {
+  for (const std::size_t commands : {std::size_t{1}, std::size_t{3000}}) {
+    Stage stage = stageWithMarkedSlots();
+    stage.palette.characters.elements[0].flows.resize(1);
+    stage.palette.characters.elements[0].flows[0].commands.assign(commands, Command(Command::Number{3}));
+    for (const Tool& tool : tools) {
+      SCOPED_TRACE(tool.name + std::string(": ") + std::to_string(commands) + " notices");
+      const TemporaryFolder fresh;
+      writeCompleteInputs(fresh);
+      fresh.write(templateStageFile, writeRecordFile(stage));
+      ASSERT_EQ(runProgram(tool.program, fresh.path()).exitStatus, 0);
+      const TemporaryFolder folder;
+      writeCompleteInputs(folder);
+      folder.write(templateStageFile, writeRecordFile(stage));
+      fixtures::ProgramStart broken;
+      broken.brokenPipes = {1};
+      const ProgramResult run = fixtures::runProgramAs(broken, tool.program, folder.path());
+      EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+      EXPECT_EQ(run.standardError, "");
+      EXPECT_EQ(folder.entries(), fresh.entries());
+      EXPECT_EQ(folder.read(tool.result), fresh.read(tool.result));
+    }
+  }
+}
+#endif
+
 TEST(Palettegen, ARunReplacesAnEarlierResultWithTheSameBytes) {
   for (const Tool& tool : tools) {
     const TemporaryFolder folder;

@@ -25,6 +25,14 @@
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "support/special_files.hpp"
+#endif
 
 namespace stagegen {
 namespace {
@@ -63,18 +71,23 @@ const Tool tools[] = {
 };
 
 // Everything in a folder: each entry's name and its bytes ("<folder>" for a
-// folder).
+// folder, "<link to <target>>" for a link, "<other>" for what is none of
+// them nor a file: a device, a FIFO).
 using FolderContents = std::map<std::string, std::string>;
 
 FolderContents contentsOf(const std::filesystem::path& folder) {
   FolderContents contents;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::string& bytes = contents[displayName(entry.path())];
-    if (entry.is_directory()) {
+    if (entry.is_symlink()) {
+      bytes = "<link to " + displayName(std::filesystem::read_symlink(entry.path())) + ">";
+    } else if (entry.is_directory()) {
       bytes = "<folder>";
-    } else {
+    } else if (entry.is_regular_file()) {
       const ByteBuffer file = readInputFile(entry.path());
       bytes.assign(file.begin(), file.end());
+    } else {
+      bytes = "<other>";
     }
   }
   return contents;
@@ -272,6 +285,91 @@ TEST_P(ToolFaults, AFullDiskIsReportedAndLeavesNoPartOfTheResult) {
   expectFailureThatChangesNothing(tool, fileSystem.folder().path(), 73,
                                   cannotWriteMessage(tool, "ディスクの空き容量が足りません"), "full disk");
 }
+
+#ifndef _WIN32
+// A device or a FIFO named as the result (or reached by a link of that
+// name) is never replaced by a file.
+TEST_P(ToolFaults, AResultPlaceThatIsNoFileIsKept) {
+  const Tool& tool = GetParam();
+  struct Place {
+    const char* what;
+    bool (*make)(const TemporaryFolder& folder, const std::string& result);
+    std::string reason;
+  };
+  const Place places[] = {
+      {"a FIFO",
+       [](const TemporaryFolder& folder, const std::string& result) {
+         return mkfifo(folder.pathOf(result).c_str(), 0644) == 0;
+       },
+       "ファイルではなく、名前付きパイプです"},
+      {"a link to a FIFO",
+       [](const TemporaryFolder& folder, const std::string& result) {
+         return mkfifo(folder.pathOf("fifo").c_str(), 0644) == 0 && symlink("fifo", folder.pathOf(result).c_str()) == 0;
+       },
+       "ファイルではなく、名前付きパイプです"},
+      {"a device",
+       [](const TemporaryFolder& folder, const std::string& result) {
+         return fixtures::makeDeviceNode(folder.pathOf(result), fixtures::memoryDevices, fixtures::nullDevice);
+       },
+       "ファイルではなく、デバイスです"},
+  };
+  for (const Place& place : places) {
+    const TemporaryFolder folder;
+    example::writeExampleGameFolder(folder.path());
+    if (!place.make(folder, tool.result)) {
+      std::cout << "not made here (needs root for a device): " << place.what << "\n";
+      continue;
+    }
+    expectFailureThatChangesNothing(tool, folder.path(), 73, cannotWriteMessage(tool, place.reason), place.what);
+  }
+}
+
+// Past the file size limit (ulimit -f) a write fails instead of ending the
+// run by SIGXFSZ: the result is one that cannot be written.
+TEST_P(ToolFaults, AResultOverTheFileSizeLimitLeavesTheEarlierOne) {
+  const Tool& tool = GetParam();
+  const TemporaryFolder fresh;
+  example::writeExampleGameFolder(fresh.path());
+  ASSERT_EQ(runProgram(tool.program, fresh.path()).exitStatus, 0);
+  const TemporaryFolder folder;
+  writeGameFolder(folder, tool);
+  const FolderContents before = contentsOf(folder.path());
+  fixtures::ProgramStart limited;
+  limited.fileSizeLimit = fresh.read(tool.result).size() / 2;
+  const ProgramResult run = fixtures::runProgramAs(limited, tool.program, folder.path());
+  EXPECT_EQ(run.exitStatus, 73) << run.standardError;
+  EXPECT_EQ(run.standardError, cannotWriteMessage(tool, "ファイルが大きすぎます"));
+  EXPECT_EQ(contentsOf(folder.path()), before);
+}
+
+// A standard stream whose reader has gone takes nothing more, as one closed
+// before the run: the run ends as it would have, and no SIGPIPE ends it.
+// The help and the version are what was asked for: 73 when they cannot be
+// written.
+TEST_P(ToolFaults, AStandardStreamWhoseReaderHasGoneChangesNoStatus) {
+  const Tool& tool = GetParam();
+  const TemporaryFolder fresh;
+  example::writeExampleGameFolder(fresh.path());
+  ASSERT_EQ(runProgram(tool.program, fresh.path()).exitStatus, 0);
+  fixtures::ProgramStart broken;
+  broken.brokenPipes = {1, 2};
+
+  const TemporaryFolder folder;
+  writeGameFolder(folder, tool);
+  EXPECT_EQ(fixtures::runProgramAs(broken, tool.program, folder.path()).exitStatus, 0);
+  EXPECT_EQ(contentsOf(folder.path()), contentsOf(fresh.path()));
+
+  std::filesystem::remove(folder.pathOf(tool.inputs.front()));
+  EXPECT_EQ(fixtures::runProgramAs(broken, tool.program, folder.path()).exitStatus, 66);
+
+  broken.brokenPipes = {1};
+  for (const char* argument : {"--help", "--version"}) {
+    const ProgramResult answer = fixtures::runProgramAs(broken, tool.program, folder.path(), {argument});
+    EXPECT_EQ(answer.exitStatus, 73) << argument;
+    EXPECT_EQ(answer.standardError, "標準出力に書き込めません。\n") << argument;
+  }
+}
+#endif
 
 // Started with a standard stream closed, a tool must not let the first file
 // it opens take the stream's place: what it writes there (its notices, its
