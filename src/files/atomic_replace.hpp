@@ -18,11 +18,17 @@ namespace stagegen {
 // The new result keeps the permission bits of the earlier one. A link in the
 // result's place (symbolic or hard) is not written through: the name then
 // belongs to a new file, and the file that the link reached is left as it was.
+// Only a file is replaced: a folder, a device, a FIFO, a socket or a standard
+// stream in the result's place (ResultPlace), found there first or when the
+// result is complete, is a failure, and stays.
 //
 // A run killed at any moment leaves the earlier result or the new one, whole.
 // On Linux the temporary file has no name until it is complete (O_TMPFILE,
-// where the file system offers it), so a kill leaves nothing behind.
-// Elsewhere it is "<result>.<process id>-<attempt>.tmp": an interruption
+// where the file system offers it), so a kill while it is written leaves
+// nothing behind; it is then linked to a free name beside the result and
+// renamed into place, since no call links over an existing name. Elsewhere,
+// and between that link and the rename, it is
+// "<result>.<process id>-<attempt>.tmp": an interruption
 // (Ctrl+C, the console window closed, SIGINT, SIGTERM, SIGHUP) removes it,
 // and the next replace of the same result removes those that killed runs
 // left.
