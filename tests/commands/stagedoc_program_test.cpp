@@ -205,6 +205,23 @@ TEST(StagedocProgramTest, DumpWritesThroughToAStreamInItsPlaceAndBuildRefusesIt)
   EXPECT_EQ(fixtures::entryKind(folder.pathOf("null")), "device");
 }
 
+#else
+// NUL is Windows' null device: dump writes through to it, build refuses it.
+TEST(StagedocProgramTest, DumpWritesThroughToTheNullDeviceAndBuildRefusesIt) {
+  const TemporaryFolder folder;
+  folder.write("a.cha", characterBytes("A"));
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
+  const auto dumped = runStagedoc({"dump", "a.cha", "-o", "NUL"}, folder.path());
+  EXPECT_EQ(dumped.exitStatus, 0) << dumped.standardError;
+  const auto built = runStagedoc({"build", "--format", "character", "a.json", "NUL"}, folder.path());
+  EXPECT_EQ(built.exitStatus, 73);
+  EXPECT_EQ(built.standardError,
+            redirectedOutputOf("NUL: 結果ファイルを書き込めません（ファイルではなく、デバイスです）。\n"));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.cha", "a.json"}));
+}
+#endif
+
+#ifndef _WIN32
 // stagedoc's standard output is its result: one that breaks (its reader
 // gone) cannot be written, and no signal ends the run.
 TEST(StagedocProgramTest, AStandardOutputWhoseReaderHasGoneIsOneThatCannotBeWritten) {
