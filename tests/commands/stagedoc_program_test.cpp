@@ -606,7 +606,7 @@ TEST(StagedocProgramTest, ALoneFileIsNotConvertedOverANewerResult) {
 
     const auto result = runStagedoc({test.dropped}, folder.path());
     EXPECT_EQ(result.exitStatus, 73);
-    EXPECT_EQ(result.standardError, test.message);
+    EXPECT_EQ(result.standardError, redirectedOutputOf(test.message));
     EXPECT_EQ(folder.read("キャラ.cha.json"), edited);
     EXPECT_EQ(folder.read("キャラ.cha"), saved);
   }
