@@ -236,7 +236,7 @@ def main():
     if results["survived"]:
         print("survivors:")
         for site in results["survived"]:
-            line = (source / site.path).read_text(encoding="utf-8").split("\n")[site.line - 1].strip()
+            line = (tree / site.path).read_text(encoding="utf-8").split("\n")[site.line - 1].strip()
             print(f"  {site.path}:{site.line}  {site.fault}:  {line}")
     return 0
 
