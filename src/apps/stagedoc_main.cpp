@@ -59,7 +59,10 @@ const std::string helpText =
     "  --version  版を示します。\n"
     "\n"
     "ファイルを 1 つだけ指定すると (stagedoc.exe にドラッグ＆ドロップしても)、そのファイルを\n"
-    "「ファイル名.json」に dump し、「ファイル名.json」なら「ファイル名」に build します。\n"
+    "「ファイル名.json」に dump し、「ファイル名.json」なら「ファイル名」に build します。どちらも、\n"
+    "書き込む先のほうが新しければ上書きしません。ファイルをいくつか指定すると、それぞれをそのように\n"
+    "変換します。フォルダーを指定すると、その中のファイルごとに、JSON のほうが新しければ build し、\n"
+    "そうでなければ dump します。書き込んだファイルを大きさとともに示します。\n"
     "\n"
     "終了ステータス: 0 成功、1 diff で違いがある、64 使い方の誤り、65 ファイルか JSON の誤り、\n"
     "66 ファイルがない、73 書き込めない。\n";
@@ -126,7 +129,7 @@ int run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     usageError("コマンド (dump、build、diff、texts、textconv) がありません");
   }
-  if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+  if (arguments[0] == "--help" || arguments[0] == "help" || isHelpOption(arguments[0])) {
     writeConsole(ConsoleStream::standardOutput, helpText);
     flushStandardOutput();
     return 0;
@@ -171,8 +174,10 @@ int wmain(int argc, wchar_t* argv[]) {
 int main(int argc, char* argv[]) {
 #endif
   const std::vector<std::string> arguments = stagegen::programArguments(argc, argv);
-  if (const auto dropped = stagegen::droppedDocument(arguments)) {
-    return stagegen::runToolInWindow(dropped->output, [&] { stagegen::convertDroppedDocument(*dropped); });
+  if (const auto drop = stagegen::droppedFiles(arguments)) {
+    const std::string& shown = drop->single ? drop->conversions.front().output : drop->firstName;
+    return stagegen::runToolInWindow(
+        shown, [&] { stagegen::convertDrop(*drop); }, stagegen::hostConsoleWindow(), !drop->single);
   }
   if (arguments.empty() && stagegen::hostConsoleWindow().belongsToThisProcessAlone()) {
     // Double-clicked: the usage stays readable until a key is pressed.

@@ -27,6 +27,7 @@ enum class ErrorKind {
   missingFile,         // a file that is not there
   diskFull,            // no room left for the result
   newerResult,         // a result newer than its source, which converting would overwrite
+  jsonEntry,           // a place in a JSON text to correct
 };
 
 // A failure that ends a run: one message for the user (UTF-8, Japanese, starting

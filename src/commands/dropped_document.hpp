@@ -15,11 +15,27 @@ struct DroppedDocument {
   bool build = false;  // JSON built back into a binary file, rather than dumped
 };
 
-// The conversion that a command line of one existing file, and nothing else,
-// asks for; nothing for any other command line.
-std::optional<DroppedDocument> droppedDocument(const std::vector<std::string>& arguments);
+// What a drop of files and folders asks for.
+struct Drop {
+  // The conversions, in the order of the names; a file given alone is
+  // converted as it says (and refused over a newer result), a folder's files
+  // in pairs: its JSON built back when it is newer than the binary file (or
+  // there is none), otherwise the binary file dumped.
+  std::vector<DroppedDocument> conversions;
+  // The files of a folder that are of no kind that converts.
+  std::vector<std::string> left;
+  // A single file: its conversion is the result, and fails the run as any
+  // command's; otherwise each conversion is listed with its size, a failure
+  // does not stop the others, and the run fails behind them.
+  bool single = true;
+  std::string firstName;  // a name whose folder the window shows
+};
 
-// Dumps or builds as `document` says, with the commands' messages and errors.
-void convertDroppedDocument(const DroppedDocument& document);
+// The drop that a command line of existing files and folders, and nothing
+// else (no command first), asks for; nothing for any other command line.
+std::optional<Drop> droppedFiles(const std::vector<std::string>& arguments);
+
+// Dumps and builds as `drop` says, with the commands' messages and errors.
+void convertDrop(const Drop& drop);
 
 }  // namespace stagegen

@@ -131,6 +131,9 @@ std::string adviceLine(const Outcome& outcome) {
       return "メッセージに示されたファイルを、上のフォルダーに正しい名前で置いてから、もう一度実行してください。\n";
     case ErrorKind::diskFull:
       return "ディスクの空きを増やしてから、もう一度実行してください。\n";
+    case ErrorKind::jsonEntry:
+      return "メッセージに示された JSON の箇所（「a.cha.json:12:5:」なら 12 行目の 5 文字目、「/flows/3/wordA:」なら"
+             "そのキーの値）を直してから、JSON をもう一度ドロップしてください。\n";
     case ErrorKind::newerResult:
       return "新しいほうのファイルをドロップすると、その内容でもう一方を作り直します。\n";
     case ErrorKind::byStatus:
@@ -151,10 +154,13 @@ std::string adviceLine(const Outcome& outcome) {
   }
 }
 
-int endInWindow(const Outcome& outcome, std::string_view resultFile, const ConsoleWindow& window) {
+int endInWindow(const Outcome& outcome, std::string_view resultFile, const ConsoleWindow& window,
+                bool jobTellsResult = false) {
   // A failure has just been reported on its own line.
-  writeConsole(ConsoleStream::standardOutput,
-               outcome.status == static_cast<int>(ExitStatus::success) ? resultLine(resultFile) : adviceLine(outcome));
+  const bool success = outcome.status == static_cast<int>(ExitStatus::success);
+  if (!success || !jobTellsResult) {
+    writeConsole(ConsoleStream::standardOutput, success ? resultLine(resultFile) : adviceLine(outcome));
+  }
   writeConsole(ConsoleStream::standardOutput, "何かキーを押すとこのウィンドウを閉じます。\n");
   window.waitForKey();
   return outcome.status;
@@ -165,16 +171,6 @@ int answer(std::string_view text) {
     return report("標準出力に書き込めません。", ExitStatus::cannotWrite).status;
   }
   return static_cast<int>(ExitStatus::success);
-}
-
-bool isHelpOption(std::string_view argument) {
-  constexpr std::array<std::string_view, 6> names{"--help", "-h", "-?", "/?", "/h", "/H"};
-  for (const std::string_view name : names) {
-    if (argument == name) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // An argument that is meant as an option: no tool takes a file or folder
@@ -232,9 +228,20 @@ void enterFolderOf(std::span<const std::string> arguments) {
 
 }  // namespace
 
+bool isHelpOption(std::string_view argument) {
+  constexpr std::array<std::string_view, 6> names{"--help", "-h", "-?", "/?", "/h", "/H"};
+  for (const std::string_view name : names) {
+    if (argument == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int runTool(const std::function<void()>& job) { return runReported(job).status; }
 
-int runToolInWindow(std::string_view resultFile, const std::function<void()>& job, const ConsoleWindow& window) {
+int runToolInWindow(std::string_view resultFile, const std::function<void()>& job, const ConsoleWindow& window,
+                    bool jobTellsResult) {
   const bool ownWindow = window.belongsToThisProcessAlone();
   const Outcome outcome = runReported([&] {
     if (ownWindow) {
@@ -242,7 +249,7 @@ int runToolInWindow(std::string_view resultFile, const std::function<void()>& jo
     }
     job();
   });
-  return ownWindow ? endInWindow(outcome, resultFile, window) : outcome.status;
+  return ownWindow ? endInWindow(outcome, resultFile, window, jobTellsResult) : outcome.status;
 }
 
 int runTool(const ToolDescription& tool, std::span<const std::string> arguments, const std::function<void()>& job,

@@ -23,6 +23,10 @@ inline constexpr std::string_view howToRunLine =
     "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーでダブルクリックするか、データフォルダーか"
     "その中のファイルを .exe にドロップしても実行できます。フォルダーを引数に指定することもできます）。\n";
 
+// Whether an argument asks for the help: "--help", "-h", "-?", "/?", "/h"
+// or "/H".
+bool isHelpOption(std::string_view argument);
+
 // Runs one tool's job and returns its exit status: 0 when the job completes;
 // otherwise the failure's status, after one message on standard error.
 int runTool(const std::function<void()>& job);
@@ -31,9 +35,10 @@ int runTool(const std::function<void()>& job);
 // alone (it was started from Explorer), the window first shows the folder of
 // `resultFile`, and after the job the result line (the file written and its
 // size) or, after a failure, one line of what to do about it; it then stays
-// open until a key is pressed.
+// open until a key is pressed. A job that tells what it wrote itself
+// (`jobTellsResult`) gets no result line, only the advice after a failure.
 int runToolInWindow(std::string_view resultFile, const std::function<void()>& job,
-                    const ConsoleWindow& window = hostConsoleWindow());
+                    const ConsoleWindow& window = hostConsoleWindow(), bool jobTellsResult = false);
 
 // Runs a tool as its main() does, with its command line's arguments (UTF-8).
 // A first argument "--version" prints the name and version, "--help" (or

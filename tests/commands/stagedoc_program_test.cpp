@@ -619,5 +619,65 @@ TEST(StagedocProgramTest, ALoneNameThatIsNoFileIsStillAUsageError) {
   EXPECT_TRUE(folder.entries().empty());
 }
 
+// A folder dropped converts each of its files as the newer side of its pair
+// says, lists what it wrote with the sizes and names what it left; several
+// files dropped are each converted as one alone is.
+TEST(StagedocProgramTest, AFolderOrSeveralFilesDroppedAreEachConverted) {
+  const TemporaryFolder folder;
+  const TemporaryFolder elsewhere;
+  folder.write("a.cha", characterBytes("A"));
+  folder.write("b.cha", characterBytes("B"));
+  ASSERT_EQ(runStagedoc({"dump", "b.cha", "-o", "b.cha.json"}, folder.path()).exitStatus, 0);
+  folder.write("b.cha", characterBytes("old"));
+  makeOlderThan(folder.path() / "b.cha", folder.path() / "b.cha.json");
+  folder.write("c.cha", characterBytes("C"));
+  ASSERT_EQ(runStagedoc({"dump", "c.cha", "-o", "c.flw.json", "--format", "character"}, folder.path()).exitStatus, 0);
+  std::filesystem::remove(folder.path() / "c.cha");
+  folder.write("notes.txt", fixtures::bytesOf("x"));
+  const std::string a = std::to_string(runStagedoc({"dump", "a.cha"}, folder.path()).standardOutput.size());
+
+  const auto dropped = runStagedoc({folder.path().string()}, elsewhere.path());
+  EXPECT_EQ(dropped.exitStatus, 64) << dropped.standardError;  // the flow's JSON holds a character
+  EXPECT_EQ(dropped.standardOutput,
+            redirectedOutputOf("a.cha.json を書き込みました（" + a + " バイト）。\nb.cha を書き込みました（" +
+                               std::to_string(characterBytes("B").size()) +
+                               " バイト）。\nnotes.txt: 変換できる種類のファイルではないので、"
+                               "そのままにしました。\n"));
+  EXPECT_NE(dropped.standardError.find("c.flw: "), std::string::npos) << dropped.standardError;
+  EXPECT_NE(dropped.standardError.find(redirectedOutputOf("変換できなかったファイルが 1 個あります")),
+            std::string::npos)
+      << dropped.standardError;
+  EXPECT_EQ(folder.read("b.cha"), characterBytes("B"));
+  EXPECT_TRUE(elsewhere.entries().empty());
+
+  std::filesystem::remove(folder.path() / "c.flw.json");
+  const auto files = runStagedoc({"a.cha", "b.cha"}, folder.path());
+  EXPECT_EQ(files.exitStatus, 73);  // a.cha.json is newer now
+  EXPECT_NE(files.standardError.find(redirectedOutputOf("a.cha.json: a.cha より新しいので")), std::string::npos)
+      << files.standardError;
+  EXPECT_NE(files.standardOutput.find(redirectedOutputOf("b.cha.json を書き込みました")), std::string::npos)
+      << files.standardOutput;
+}
+
+TEST(StagedocProgramTest, AFileOfNoKindThatConvertsNamesTheKindsThatDo) {
+  const TemporaryFolder folder;
+  folder.write("notes.txt", fixtures::bytesOf("x"));
+  const auto result = runStagedoc({"notes.txt"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 64);
+  EXPECT_EQ(result.standardError,
+            redirectedOutputOf("notes.txt: stagedoc で変換できるのは、名前が .stg4_1010、.cha、.flw、.dat で終わる"
+                               "ファイルと、その名前に .json を付けた JSON のファイルです。\n"));
+  EXPECT_EQ(folder.entries().size(), 1U);
+}
+
+TEST(StagedocProgramTest, TheWindowsHelpSwitchesAreHelp) {
+  const TemporaryFolder folder;
+  for (const char* option : {"-?", "/?", "/h", "/H"}) {
+    const auto result = runStagedoc({option}, folder.path());
+    EXPECT_EQ(result.exitStatus, 0) << option;
+    EXPECT_TRUE(result.standardOutput.starts_with(redirectedOutputOf("使い方: stagedoc"))) << option;
+  }
+}
+
 }  // namespace
 }  // namespace stagegen
