@@ -8,7 +8,7 @@
 #include "base/bytes.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_reader.hpp"
-#include "inspect/json_texts.hpp"
+#include "json/json_texts.hpp"
 #include "inspect/json_writer.hpp"
 #include "json/json_document.hpp"
 #include "json/json_output.hpp"

@@ -50,6 +50,31 @@ TEST(JsonRoundTripTest, RandomCharactersAndFlowsComeBackByteForByte) {
   }
 }
 
+// A dump read and printed compactly is the dump without its blanks: the
+// reader keeps every key, value and order, the printer writes each string as
+// the dump does.
+TEST(JsonRoundTripTest, ADumpReadWholeIsItsTextWithoutBlanks) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    fixtures::RandomStageGenerator generator(seed);
+    const std::string dump = dumpOf(generator.stage(), "stage");
+    std::string withoutBlanks;
+    bool inString = false;
+    bool escaped = false;
+    for (const char character : dump) {
+      if (inString) {
+        inString = escaped || character != '"';
+        escaped = !escaped && character == '\\';
+      } else if (character == ' ' || character == '\n') {
+        continue;
+      } else {
+        inString = character == '"';
+      }
+      withoutBlanks += character;
+    }
+    EXPECT_EQ(compactJson(jsonValueOf(dump)), withoutBlanks) << seed;
+  }
+}
+
 // Every object of a document with its keys in the reverse order.
 JsonValue reversedKeys(const JsonValue& value) {
   if (value.isArray()) {
