@@ -24,7 +24,6 @@
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
-#include "json/json_document.hpp"
 #include "json/json_output.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/palette_files.hpp"
