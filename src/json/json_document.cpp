@@ -51,6 +51,9 @@ JsonValue valueAt(JsonCursor& cursor) {
 
 }  // namespace
 
+JsonValue JsonValue::array() { return array(Array()); }
+JsonValue JsonValue::object() { return object(Object()); }
+
 JsonValue JsonValue::array(Array elements) {
   JsonValue value;
   value.value_ = std::move(elements);

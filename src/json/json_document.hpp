@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,17 +22,21 @@ class JsonValue {
   using Array = std::vector<JsonValue>;
   using Object = std::vector<JsonMember>;
 
+  // Defined behind JsonMember: a constructor may destroy the value, which
+  // needs JsonMember complete.
   JsonValue() = default;  // null
-  JsonValue(std::nullptr_t) {}
-  JsonValue(bool truth) : value_(truth) {}
+  JsonValue(std::nullptr_t);
+  JsonValue(bool truth);
   template <std::integral Integer>
-  requires(!std::same_as<Integer, bool>) JsonValue(Integer integer) : value_(Number{std::to_string(integer)}) {}
-  JsonValue(std::string utf8) : value_(std::move(utf8)) {}
-  JsonValue(std::string_view utf8) : value_(std::string(utf8)) {}
-  JsonValue(const char* utf8) : value_(std::string(utf8)) {}
+  requires(!std::same_as<Integer, bool>) JsonValue(Integer integer);
+  JsonValue(std::string utf8);
+  JsonValue(std::string_view utf8);
+  JsonValue(const char* utf8);
 
-  static JsonValue array(Array elements = {});
-  static JsonValue object(Object members = {});
+  static JsonValue array();
+  static JsonValue array(Array elements);
+  static JsonValue object();
+  static JsonValue object(Object members);
   // A number as its JSON text, which the caller has made sure of.
   static JsonValue numberOfText(std::string text);
 
@@ -75,6 +80,15 @@ struct JsonMember {
 
   friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
+
+inline JsonValue::JsonValue(std::nullptr_t) {}
+template <std::integral Integer>
+requires(!std::same_as<Integer, bool>) inline JsonValue::JsonValue(Integer integer)
+    : value_(Number{std::to_string(integer)}) {}
+inline JsonValue::JsonValue(bool truth) : value_(truth) {}
+inline JsonValue::JsonValue(std::string utf8) : value_(std::move(utf8)) {}
+inline JsonValue::JsonValue(std::string_view utf8) : value_(std::string(utf8)) {}
+inline JsonValue::JsonValue(const char* utf8) : value_(std::string(utf8)) {}
 
 // The value of a JSON text, read by JsonCursor: what it refuses throws its
 // InputError, naming `fileName`.
