@@ -9,8 +9,8 @@
 #include "chara/character.hpp"
 #include "codec/record_file.hpp"
 #include "diff/document_diff.hpp"
-#include "json/json_document.hpp"
 #include "inspect/json_writer.hpp"
+#include "json/json_document.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {

@@ -8,10 +8,10 @@
 #include "base/bytes.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_reader.hpp"
-#include "json/json_texts.hpp"
 #include "inspect/json_writer.hpp"
 #include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "json/json_texts.hpp"
 
 namespace stagegen::fixtures {
 
