@@ -24,7 +24,6 @@
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
-#include "json/json_document.hpp"
 #include "json/json_output.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/palette_files.hpp"
@@ -582,15 +581,21 @@ void checkMapStageInfos(ByteSpan input) {
 
 const std::string jsonFileName = "stagedoc.json";
 
-// The record that build makes of a JSON text, written; nothing when the text
-// is refused. A refusal is one line that names the JSON file.
-std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
+// The file that build makes of a JSON text; nothing when the text is
+// refused. A refusal is one line that names the JSON file.
+struct BuiltFile {
+  DocumentFormat format;
+  ByteBuffer bytes;
+};
+std::optional<BuiltFile> buildOrRefuse(ByteSpan input) {
   return readOrRefuse(jsonFileName, input.size(), [&] {
     JsonText text(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
     JsonBuild build(text, jsonFileName);
     return build.refusingTextFirst([&] {
-      return visitFormat(build.format(),
-                         [&](auto type) { return build.record<typename decltype(type)::type>().whole(); });
+      const DocumentFormat format = build.format();
+      return BuiltFile{format, visitFormat(format, [&](auto type) {
+                         return build.record<typename decltype(type)::type>().whole();
+                       })};
     });
   });
 }
@@ -598,21 +603,19 @@ std::optional<ByteBuffer> buildOrRefuse(ByteSpan input) {
 // Whatever the JSON, what build accepts is a file that reads back, whose
 // dump builds the same bytes again.
 void checkStagedocBuild(ByteSpan input) {
-  const std::optional<ByteBuffer> built = buildOrRefuse(input);
+  const std::optional<BuiltFile> built = buildOrRefuse(input);
   if (!built) {
     return;
   }
-  const JsonDocument document = JsonDocument::parse(input.begin(), input.end(), nullptr, false);
-  const DocumentFormat format = *formatNamed(document["format"].get<std::string>());
-  visitFormat(format, [&](auto type) {
+  visitFormat(built->format, [&](auto type) {
     using Record = typename decltype(type)::type;
     std::optional<Record> record;
     try {
-      record = readRecordFile<Record>(*built, jsonFileName);
+      record = readRecordFile<Record>(built->bytes, jsonFileName);
     } catch (const InputError& error) {
       report(jsonFileName, std::string("the built file does not read back: ") + error.what());
     }
-    if (builtBytesOf<Record>(jsonTextOf("fuzz", *record), jsonFileName) != *built) {
+    if (builtBytesOf<Record>(jsonTextOf("fuzz", *record), jsonFileName) != built->bytes) {
       report(jsonFileName, "the dump of the built file builds other bytes");
     }
   });

@@ -46,7 +46,7 @@ ByteBuffer bytesOfText(std::string_view text) { return ByteBuffer(text.begin(), 
 // stage's dump grow beyond the fuzzer's largest input.
 template <class Record>
 ByteBuffer dumpOf(DocumentFormat format, const Record& record) {
-  return bytesOfText(JsonDocument::parse(jsonTextOf(formatName(format), record)).dump());
+  return bytesOfText(compactJson(jsonValueOf(jsonTextOf(formatName(format), record))));
 }
 
 // One command of every supported number, with fresh payloads, and one of a

@@ -7,13 +7,10 @@
 
 #include "diff/sequence_alignment.hpp"
 #include "json/json_path.hpp"
+#include "json/json_texts.hpp"
 
 namespace stagegen {
 namespace {
-
-std::string shownValue(const JsonDocument& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-}
 
 // The lines of a text, each with its line end, so that a changed line end is
 // a changed line.
@@ -28,11 +25,11 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-bool isTextOfSeveralLines(const JsonDocument& value) {
-  if (!value.is_string()) {
+bool isTextOfSeveralLines(const JsonValue& value) {
+  if (!value.isString()) {
     return false;
   }
-  const std::string& text = value.get_ref<const std::string&>();
+  const std::string& text = value.string();
   const std::size_t end = text.find('\n');
   return end != std::string::npos && end + 1 < text.size();
 }
@@ -42,41 +39,41 @@ class DocumentDiff {
   DocumentDiff(const TextSink& out, std::string at) : out_(out), at_(std::move(at)) {}
 
   // The differences below the current path; whether there are any.
-  bool compare(const JsonDocument& first, const JsonDocument& second) {
-    if (first.is_object() && second.is_object()) {
+  bool compare(const JsonValue& first, const JsonValue& second) {
+    if (first.isObject() && second.isObject()) {
       return compareObjects(first, second);
     }
-    if (first.is_array() && second.is_array()) {
+    if (first.isArray() && second.isArray()) {
       return compareLists(first, second);
     }
     if (first == second) {
       return false;
     }
     if (isTextOfSeveralLines(first) && isTextOfSeveralLines(second)) {
-      compareLines(first.get_ref<const std::string&>(), second.get_ref<const std::string&>());
+      compareLines(first.string(), second.string());
     } else {
-      line(where() + ": " + shownValue(first) + " → " + shownValue(second));
+      line(where() + ": " + compactJson(first) + " → " + compactJson(second));
     }
     return true;
   }
 
  private:
-  bool compareObjects(const JsonDocument& first, const JsonDocument& second) {
+  bool compareObjects(const JsonValue& first, const JsonValue& second) {
     bool differ = false;
-    for (const auto& [key, value] : first.items()) {
+    for (const auto& [key, value] : first.members()) {
       const JsonPath::Step step(path_, key);
-      const auto other = second.find(key);
-      if (other == second.end()) {
-        line(where() + ": " + shownValue(value) + " → (なし)");
+      const JsonValue* const other = second.find(key);
+      if (other == nullptr) {
+        line(where() + ": " + compactJson(value) + " → (なし)");
         differ = true;
       } else {
         differ = compare(value, *other) || differ;
       }
     }
-    for (const auto& [key, value] : second.items()) {
-      if (!first.contains(key)) {
+    for (const auto& [key, value] : second.members()) {
+      if (first.find(key) == nullptr) {
         const JsonPath::Step step(path_, key);
-        line(where() + ": (なし) → " + shownValue(value));
+        line(where() + ": (なし) → " + compactJson(value));
         differ = true;
       }
     }
@@ -86,7 +83,9 @@ class DocumentDiff {
   // A run of removed and inserted elements between two kept ones pairs its
   // elements in order as changed elements, compared field by field; what is
   // left of the longer side is removed or inserted.
-  bool compareLists(const JsonDocument& first, const JsonDocument& second) {
+  bool compareLists(const JsonValue& firstList, const JsonValue& secondList) {
+    const JsonValue::Array& first = firstList.elements();
+    const JsonValue::Array& second = secondList.elements();
     const std::vector<AlignmentStep> steps = alignSequences(
         first.size(), second.size(), [&](std::size_t i, std::size_t j) { return first[i] == second[j]; });
     forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
@@ -96,9 +95,9 @@ class DocumentDiff {
         if (paired) {
           compare(first[removed[index]], second[inserted[index]]);
         } else if (index < removed.size()) {
-          line("- " + where() + ": " + shownValue(first[removed[index]]));
+          line("- " + where() + ": " + compactJson(first[removed[index]]));
         } else {
-          line("+ " + where() + ": " + shownValue(second[inserted[index]]));
+          line("+ " + where() + ": " + compactJson(second[inserted[index]]));
         }
       }
     });
@@ -114,13 +113,13 @@ class DocumentDiff {
         alignSequences(firstLines.size(), secondLines.size(),
                        [&](std::size_t i, std::size_t j) { return firstLines[i] == secondLines[j]; });
     const auto shown = [](std::string_view text, std::size_t index) {
-      return std::to_string(index + 1) + " 行目: " + shownValue(JsonDocument(std::string(text)));
+      return std::to_string(index + 1) + " 行目: " + jsonString(text);
     };
     forEachChange(steps, [&](const std::vector<std::size_t>& removed, const std::vector<std::size_t>& inserted) {
       for (std::size_t index = 0; index < removed.size() || index < inserted.size(); ++index) {
         if (index < removed.size() && index < inserted.size()) {
           line(where() + ": " + shown(firstLines[removed[index]], removed[index]) + " → " +
-               shownValue(JsonDocument(std::string(secondLines[inserted[index]]))));
+               jsonString(secondLines[inserted[index]]));
         } else if (index < removed.size()) {
           line("- " + where() + ": " + shown(firstLines[removed[index]], removed[index]));
         } else {
@@ -144,8 +143,7 @@ class DocumentDiff {
 
 }  // namespace
 
-bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out,
-                      const std::string& at) {
+bool writeDifferences(const JsonValue& first, const JsonValue& second, const TextSink& out, const std::string& at) {
   return DocumentDiff(out, at).compare(first, second);
 }
 

@@ -15,7 +15,6 @@ namespace stagegen {
 // lines line by line ("path: N 行目: ..."). The paths start at `at`, the
 // place in their documents of the values compared (the documents themselves
 // by default). Whether there are differences.
-bool writeDifferences(const JsonDocument& first, const JsonDocument& second, const TextSink& out,
-                      const std::string& at = "");
+bool writeDifferences(const JsonValue& first, const JsonValue& second, const TextSink& out, const std::string& at = "");
 
 }  // namespace stagegen

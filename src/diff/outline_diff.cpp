@@ -11,6 +11,7 @@
 #include "diff/document_diff.hpp"
 #include "diff/sequence_alignment.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/hex_text.hpp"
 #include "json/json_document.hpp"
 #include "json/json_output.hpp"
 
@@ -152,56 +153,65 @@ class OutlineBuilder : public ValuesAsJsonText<OutlineBuilder> {
 // Builds the parts asked for, by their ordinals, from the events of their
 // document: whole, or only their own values (an object without its objects
 // and arrays).
-class PartCollector : public ValuesAsJsonText<PartCollector> {
+class PartCollector {
  public:
-  void request(std::size_t ordinal, bool ownValuesOnly, JsonDocument& into) {
+  void request(std::size_t ordinal, bool ownValuesOnly, JsonValue& into) {
     requests_.emplace(std::pair(ordinal, ownValuesOnly), &into);
   }
 
-  void beginObject() { open(JsonDocument::object()); }
+  void beginObject() { open(JsonValue::object()); }
   void endObject() { close(); }
-  void beginArray(bool /*elementsOnOneLine*/) { open(JsonDocument::array()); }
+  void beginArray(bool /*elementsOnOneLine*/) { open(JsonValue::array()); }
   void endArray() { close(); }
   void key(std::string_view name) {
     for (Capture& capture : captures_) {
       capture.key = name;
     }
   }
+  // A value in JSON form is read only when a part takes it.
   void value(std::string_view json) {
-    for (Capture& capture : captures_) {
-      if (capture.skipped == 0) {
-        capture.place() = JsonDocument::parse(json);
-      }
-    }
+    placeValue([json] { return jsonValueOf(json); });
   }
   void textValue(std::string_view json) { value(json); }
+  void numberValue(std::int32_t number) {
+    placeValue([number] { return JsonValue(number); });
+  }
+  void hexValue(ByteSpan bytes) {
+    placeValue([bytes] { return JsonValue(hexDigits(bytes)); });
+  }
   void finish() {}
 
  private:
   struct Capture {
     bool ownValuesOnly;
-    std::vector<JsonDocument*> levels;
+    std::vector<JsonValue*> levels;
     std::string key;
     std::size_t skipped = 0;  // levels of an object or array left out
 
-    JsonDocument& place() {
-      JsonDocument& level = *levels.back();
-      if (level.is_array()) {
-        level.push_back(nullptr);
-        return level.back();
+    JsonValue& place(JsonValue&& value) {
+      JsonValue& level = *levels.back();
+      if (level.isArray()) {
+        return level.elements().emplace_back(std::move(value));
       }
-      return level[key];
+      return level.members().emplace_back(JsonMember{key, std::move(value)}).value;
     }
   };
 
-  void open(JsonDocument&& container) {
+  template <class MakeValue>
+  void placeValue(const MakeValue& makeValue) {
+    for (Capture& capture : captures_) {
+      if (capture.skipped == 0) {
+        capture.place(makeValue());
+      }
+    }
+  }
+
+  void open(JsonValue&& container) {
     for (Capture& capture : captures_) {
       if (capture.skipped > 0 || (capture.ownValuesOnly && capture.levels.size() == 1)) {
         ++capture.skipped;
       } else {
-        JsonDocument& placed = capture.place();
-        placed = container;
-        capture.levels.push_back(&placed);
+        capture.levels.push_back(&capture.place(JsonValue(container)));
       }
     }
     const std::size_t ordinal = containers_++;
@@ -224,7 +234,7 @@ class PartCollector : public ValuesAsJsonText<PartCollector> {
     }
   }
 
-  std::map<std::pair<std::size_t, bool>, JsonDocument*> requests_;
+  std::map<std::pair<std::size_t, bool>, JsonValue*> requests_;
   std::vector<Capture> captures_;
   std::size_t containers_ = 0;
 };
@@ -243,8 +253,8 @@ struct Finding {
   enum class Kind { compare, removed, inserted };
   Kind kind;
   std::string path;
-  std::unique_ptr<JsonDocument> first;
-  std::unique_ptr<JsonDocument> second;
+  std::unique_ptr<JsonValue> first;
+  std::unique_ptr<JsonValue> second;
 };
 
 class OutlineComparison {
@@ -308,11 +318,11 @@ class OutlineComparison {
             bool ownValuesOnly) {
     Finding finding{kind, path, nullptr, nullptr};
     if (a != nullptr) {
-      finding.first = std::make_unique<JsonDocument>();
+      finding.first = std::make_unique<JsonValue>();
       first_.collector.request(a->ordinal, ownValuesOnly, *finding.first);
     }
     if (b != nullptr) {
-      finding.second = std::make_unique<JsonDocument>();
+      finding.second = std::make_unique<JsonValue>();
       second_.collector.request(b->ordinal, ownValuesOnly, *finding.second);
     }
     findings_.push_back(std::move(finding));
@@ -337,10 +347,6 @@ std::vector<OutlineNode> outlineOf(ByteSpan bytes, const std::string& name, Docu
   return builder.take();
 }
 
-std::string shownValue(const JsonDocument& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-}
-
 }  // namespace
 
 bool writeFileDifferences(ByteSpan first, const std::string& firstName, ByteSpan second, const std::string& secondName,
@@ -361,11 +367,11 @@ bool writeFileDifferences(ByteSpan first, const std::string& firstName, ByteSpan
         differ = writeDifferences(*finding.first, *finding.second, out, finding.path) || differ;
         break;
       case Finding::Kind::removed:
-        out("- " + finding.path + ": " + shownValue(*finding.first) + "\n");
+        out("- " + finding.path + ": " + compactJson(*finding.first) + "\n");
         differ = true;
         break;
       case Finding::Kind::inserted:
-        out("+ " + finding.path + ": " + shownValue(*finding.second) + "\n");
+        out("+ " + finding.path + ": " + compactJson(*finding.second) + "\n");
         differ = true;
         break;
     }

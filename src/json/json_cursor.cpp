@@ -274,6 +274,18 @@ std::optional<std::string> JsonCursor::leaveObject() {
   return unknown;
 }
 
+std::optional<std::string> JsonCursor::nextMember() {
+  Level& level = levels_[depth_ - 1];
+  syncFrontier(level);
+  if (level.closed || !scanMember(level)) {
+    return std::nullopt;
+  }
+  Member& member = level.members.back();
+  member.taken = true;
+  --level.untaken;
+  return member.key;
+}
+
 void JsonCursor::enterArray() {
   advance();
   push(false);
@@ -542,6 +554,18 @@ JsonNumber JsonCursor::readNumber() {
     failNumber(begin, position_);
   }
   return number;
+}
+
+std::string JsonCursor::readNumberText() {
+  const std::uint64_t begin = position_;
+  readNumber();
+  return text_.copy(begin, position_);
+}
+
+JsonCursor::Literal JsonCursor::readLiteral() {
+  const int first = byte();
+  skipLiteral();
+  return first == 't' ? Literal::trueValue : first == 'f' ? Literal::falseValue : Literal::null;
 }
 
 void JsonCursor::skipLiteral() {

@@ -54,6 +54,10 @@ class JsonCursor {
   void enterObject();
   bool findMember(std::string_view key);
   std::optional<std::string> leaveObject();
+  // An object read in the text's order, for one read only this way:
+  // nextMember places the position on the value of the next member and gives
+  // its key; nothing behind the last one.
+  std::optional<std::string> nextMember();
 
   // Arrays. toElement(index) places the position on element `index`, which
   // is the one there or the next; false behind the last element.
@@ -66,6 +70,10 @@ class JsonCursor {
   // Scalars, and any value skipped whole.
   void readString(std::string& utf8);
   JsonNumber readNumber();
+  // The number as the text writes it, checked as readNumber checks it.
+  std::string readNumberText();
+  enum class Literal { null, falseValue, trueValue };
+  Literal readLiteral();
   void skipValue();
 
   // Where the value at the position starts, to come back to it when it is

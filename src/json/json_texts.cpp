@@ -1,6 +1,5 @@
 #include "json/json_texts.hpp"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "base/bytes.hpp"
@@ -9,8 +8,53 @@
 
 namespace stagegen {
 
+void appendJsonString(std::string& out, std::string_view utf8Text) {
+  static constexpr char digits[] = "0123456789abcdef";
+  out += '"';
+  std::size_t plainFrom = 0;
+  for (std::size_t index = 0; index < utf8Text.size(); ++index) {
+    const auto byte = static_cast<unsigned char>(utf8Text[index]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      continue;
+    }
+    out.append(utf8Text, plainFrom, index - plainFrom);
+    plainFrom = index + 1;
+    out += '\\';
+    switch (byte) {
+      case '"':
+      case '\\':
+        out += static_cast<char>(byte);
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
+      default:
+        out += "u00";
+        out += digits[byte >> 4];
+        out += digits[byte & 0x0F];
+    }
+  }
+  out.append(utf8Text, plainFrom);
+  out += '"';
+}
+
 std::string jsonString(std::string_view utf8Text) {
-  return nlohmann::json(utf8Text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+  std::string json;
+  json.reserve(utf8Text.size() + 2);
+  appendJsonString(json, utf8Text);
+  return json;
 }
 
 std::string jsonOfText(std::string_view shiftJisBytes) {

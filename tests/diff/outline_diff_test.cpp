@@ -10,6 +10,7 @@
 #include "codec/record_file.hpp"
 #include "diff/document_diff.hpp"
 #include "inspect/json_writer.hpp"
+#include "json/json_document.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
@@ -30,7 +31,7 @@ Character largeCharacter() {
 template <class Record>
 std::string linesOfWholeDocuments(const Record& first, const Record& second) {
   std::string lines;
-  writeDifferences(JsonDocument::parse(jsonTextOf("f", first)), JsonDocument::parse(jsonTextOf("f", second)),
+  writeDifferences(jsonValueOf(jsonTextOf("f", first)), jsonValueOf(jsonTextOf("f", second)),
                    [&](std::string_view line) { lines += line; });
   return lines;
 }

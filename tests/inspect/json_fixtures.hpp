@@ -1,7 +1,9 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/bytes.hpp"
 #include "codec/record_file.hpp"
@@ -9,6 +11,7 @@
 #include "inspect/json_writer.hpp"
 #include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "json/json_texts.hpp"
 
 namespace stagegen::fixtures {
 
@@ -21,13 +24,62 @@ std::string dumpOf(const Record& record, std::string_view formatName = "flow") {
 // The record of a dump, as build makes its file; a refused dump throws the
 // InputError that names "test.json" and the JSON path.
 template <class Record>
-Record recordOfDump(const JsonDocument& document) {
-  return readRecordFile<Record>(builtFileOf<Record>(document.dump(), "test.json"), "test.json");
+Record recordOfDump(const JsonValue& document) {
+  return readRecordFile<Record>(builtFileOf<Record>(compactJson(document), "test.json"), "test.json");
 }
 
 template <class Record>
 ByteBuffer builtBytes(const std::string& dump) {
   return builtFileOf<Record>(dump, "a.json");
+}
+
+// Places `value` at the JSON pointer `pointer` (steps without ~ escapes): the
+// last step may name a member that its object lacks, which is added at the
+// end; every other step must be there.
+inline void setAt(JsonValue& document, std::string_view pointer, JsonValue value) {
+  JsonValue* at = &document;
+  while (!pointer.empty()) {
+    pointer.remove_prefix(1);
+    const std::string step(pointer.substr(0, pointer.find('/')));
+    pointer.remove_prefix(step.size());
+    if (at->isArray()) {
+      at = &at->elements().at(std::stoul(step));
+    } else if (JsonValue* member = at->find(step)) {
+      at = member;
+    } else if (pointer.empty()) {
+      at = &at->members().emplace_back(JsonMember{step, nullptr}).value;
+    } else {
+      throw std::out_of_range("no " + step);
+    }
+  }
+  *at = std::move(value);
+}
+
+// The value's JSON text as dump prints it (keys that need no escaping).
+inline void printJson(const JsonValue& value, JsonPrinter& printer) {
+  if (value.isObject()) {
+    printer.beginObject();
+    for (const JsonMember& member : value.members()) {
+      printer.key(member.key);
+      printJson(member.value, printer);
+    }
+    printer.endObject();
+  } else if (value.isArray()) {
+    printer.beginArray(false);
+    for (const JsonValue& element : value.elements()) {
+      printJson(element, printer);
+    }
+    printer.endArray();
+  } else {
+    printer.value(compactJson(value));
+  }
+}
+inline std::string printedJson(const JsonValue& value) {
+  std::string text;
+  JsonPrinter printer([&text](std::string_view chunk) { text += chunk; });
+  printJson(value, printer);
+  printer.finish();
+  return text;
 }
 
 }  // namespace stagegen::fixtures

@@ -14,7 +14,7 @@ namespace {
 
 using fixtures::dumpOf;
 using fixtures::recordOfDump;
-using Pointer = JsonDocument::json_pointer;
+using fixtures::setAt;
 
 // A character whose one flow has a condition, commands of layouts 1, 17
 // and 19, and a command of number 3, which has no payload.
@@ -33,25 +33,27 @@ Character sampleCharacter() {
 
 struct RefusedCase {
   const char* name;
-  std::function<void(JsonDocument&)> change;
+  std::function<void(JsonValue&)> change;
   std::string message;  // the whole message
 };
 
 TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
-  const auto set = [](const char* pointer, JsonDocument value) {
-    return [pointer, value](JsonDocument& document) { document[Pointer(pointer)] = value; };
+  const auto set = [](std::string pointer, JsonValue value) {
+    return [pointer, value](JsonValue& document) { setAt(document, pointer, value); };
   };
   const std::vector<RefusedCase> cases = {
-      {"a missing key", [](JsonDocument& d) { d.erase("wordA"); }, "/: キー \"wordA\" がありません"},
+      {"a missing key",
+       [](JsonValue& d) { std::erase_if(d.members(), [](const JsonMember& m) { return m.key == "wordA"; }); },
+       "/: キー \"wordA\" がありません"},
       {"an unknown key", set("/flows/0/spare", 1), "/flows/0/spare: 不明なキーです"},
-      {"a payload for a number without one", set("/flows/0/commands/3/payload", JsonDocument::object()),
+      {"a payload for a number without one", set("/flows/0/commands/3/payload", JsonValue::object()),
        "/flows/0/commands/3/payload: 不明なキーです"},
       {"a 32-bit value too large", set("/wordA", 2147483648LL),
        "/wordA: -2147483648 から 2147483647 までの整数でなければなりませんが、2147483648 です"},
       {"an 8-bit value below 0", set("/byteA", -1), "/byteA: 0 から 255 までの整数でなければなりませんが、-1 です"},
       {"a command number beyond 8 bits", set("/flows/0/commands/0/commandNumber", 128),
        "/flows/0/commands/0/commandNumber: -128 から 127 までの整数でなければなりませんが、128 です"},
-      {"a fraction", set("/shortA", 1.5), "/shortA: -32768 から 32767 までの整数でなければなりません"},
+      {"a fraction", set("/shortA", jsonValueOf("1.5")), "/shortA: -32768 から 32767 までの整数でなければなりません"},
       {"a number as a string", set("/shortA", "1"), "/shortA: -32768 から 32767 までの整数でなければなりません"},
       {"a block too short", set("/bytesA", "000000"), "/bytesA: 7 バイトでなければなりませんが、3 バイトです"},
       {"an odd number of digits", set("/bytesA", "0000000000000"),
@@ -60,24 +62,23 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
        "/bytesA: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
       {"a bad line of a long block", set("/bytesC/1", "XY"),
        "/bytesC/1: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
-      {"a fixed array too long", set("/shortsA", JsonDocument{1, 2, 3, 4, 5}),
+      {"a fixed array too long", set("/shortsA", JsonValue::array({1, 2, 3, 4, 5})),
        "/shortsA: 4 個の要素の配列でなければなりませんが、5 個です"},
-      {"a list that is not an array", set("/flows", JsonDocument::object()), "/flows: 配列でなければなりません"},
+      {"a list that is not an array", set("/flows", JsonValue::object()), "/flows: 配列でなければなりません"},
       {"a text outside code page 932", set("/name", "café"),
        "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「é」（U+00E9）"},
       {"a look-alike that would not dump back", set("/name", "¢"),
        "/name: コードページ 932 (Shift_JIS) で表せない文字があります: 「¢」（U+00A2、代わりに「￠」U+FFE0 "
        "が使えます）"},
       {"an unknown key with a line break, one line", set("/x\ny", 1), "/x\\ny: 不明なキーです"},
-      {"a long unknown key, cut", [](JsonDocument& d) { d[std::string(60, 'k')] = 1; },
-       "/" + std::string(40, 'k') + "…: 不明なキーです"},
+      {"a long unknown key, cut", set("/" + std::string(60, 'k'), 1), "/" + std::string(40, 'k') + "…: 不明なキーです"},
       {"a zero byte in a text", set("/name", std::string("a\0b", 3)),
        "/name: このテキストにはゼロのバイトを入れられません"},
-      {"bad hex of a Shift_JIS text", set("/name", JsonDocument{{"sjis", "8"}}),
+      {"bad hex of a Shift_JIS text", set("/name", JsonValue::object({{"sjis", "8"}})),
        "/name/sjis: 16 進数の数字が偶数個並んだ文字列でなければなりません"},
       {"a text block of one byte", set("/flows/0/text", "a"),
        "/flows/0/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} などと書きます)"},
-      {"a text block count that needs bytes", set("/flows/0/text", JsonDocument{{"count", 2}}),
+      {"a text block count that needs bytes", set("/flows/0/text", JsonValue::object({{"count", 2}})),
        "/flows/0/text/count: 1 以下でなければなりません (バイトのあるテキストは文字列で書きます)"},
       {"a layout that is not its number's", set("/flows/0/commands/0/payload/layout", 2),
        "/flows/0/commands/0/payload/layout: この番号のレイアウトは 1 です"},
@@ -92,10 +93,10 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
        "などと書きます)"},
       {"a record that is not an object", set("/triplets/0", 1), "/triplets/0: オブジェクトでなければなりません"},
   };
-  const JsonDocument original = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
+  const JsonValue original = jsonValueOf(dumpOf(sampleCharacter(), "character"));
   ASSERT_EQ(recordOfDump<Character>(original), sampleCharacter());
   for (const RefusedCase& testCase : cases) {
-    JsonDocument document = original;
+    JsonValue document = original;
     testCase.change(document);
     try {
       recordOfDump<Character>(document);
@@ -108,15 +109,15 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
 }
 
 TEST(JsonReaderTest, TakesABlockInLinesOfAnyLengthButNamesABadLineWhereItIs) {
-  JsonDocument document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
-  document["bytesA"] = {"0A0b", "", "CC", "0000dd"};
+  JsonValue document = jsonValueOf(dumpOf(sampleCharacter(), "character"));
+  setAt(document, "/bytesA", JsonValue::array({"0A0b", "", "CC", "0000dd"}));
   Character expected = sampleCharacter();
   expected.bytesA = {0x0A, 0x0B, 0xCC, 0x00, 0x00, 0xDD, 0x00};
-  document["bytesA"].push_back("00");
+  document.find("bytesA")->elements().push_back("00");
   EXPECT_EQ(recordOfDump<Character>(document), expected);
 
-  document = JsonDocument::parse(dumpOf(sampleCharacter(), "character"));
-  document[Pointer("/bytesC/1")] = "0G";
+  document = jsonValueOf(dumpOf(sampleCharacter(), "character"));
+  setAt(document, "/bytesC/1", "0G");
   try {
     recordOfDump<Character>(document);
     ADD_FAILURE() << "accepted";
@@ -129,10 +130,10 @@ TEST(JsonReaderTest, TakesHeldCountsAndShiftJisHexAsTheyWereDumped) {
   Stage stage;
   stage.palette.pieces.count = -7;
   stage.table[999].text = {2, "\x82\xa0"};
-  JsonDocument document = JsonDocument::parse(dumpOf(stage, "stage"));
+  JsonValue document = jsonValueOf(dumpOf(stage, "stage"));
   EXPECT_EQ(recordOfDump<Stage>(document), stage);
   // A held list's object form is only for negative counts.
-  document[Pointer("/palette/pieces/count")] = 0;
+  setAt(document, "/palette/pieces/count", 0);
   EXPECT_THROW(recordOfDump<Stage>(document), InputError);
 }
 

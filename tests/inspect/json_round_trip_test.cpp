@@ -50,25 +50,46 @@ TEST(JsonRoundTripTest, RandomCharactersAndFlowsComeBackByteForByte) {
   }
 }
 
+// A dump read and printed compactly is the dump without its blanks: the
+// reader keeps every key, value and order, the printer writes each string as
+// the dump does.
+TEST(JsonRoundTripTest, ADumpReadWholeIsItsTextWithoutBlanks) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    fixtures::RandomStageGenerator generator(seed);
+    const std::string dump = dumpOf(generator.stage(), "stage");
+    std::string withoutBlanks;
+    bool inString = false;
+    bool escaped = false;
+    for (const char character : dump) {
+      if (inString) {
+        inString = escaped || character != '"';
+        escaped = !escaped && character == '\\';
+      } else if (character == ' ' || character == '\n') {
+        continue;
+      } else {
+        inString = character == '"';
+      }
+      withoutBlanks += character;
+    }
+    EXPECT_EQ(compactJson(jsonValueOf(dump)), withoutBlanks) << seed;
+  }
+}
+
 // Every object of a document with its keys in the reverse order.
-JsonDocument reversedKeys(const JsonDocument& value) {
-  if (value.is_array()) {
-    JsonDocument array = JsonDocument::array();
-    for (const JsonDocument& element : value) {
-      array.push_back(reversedKeys(element));
+JsonValue reversedKeys(const JsonValue& value) {
+  if (value.isArray()) {
+    JsonValue array = JsonValue::array();
+    for (const JsonValue& element : value.elements()) {
+      array.elements().push_back(reversedKeys(element));
     }
     return array;
   }
-  if (!value.is_object()) {
+  if (!value.isObject()) {
     return value;
   }
-  std::vector<std::pair<std::string, JsonDocument>> members;
-  for (const auto& [key, member] : value.items()) {
-    members.emplace_back(key, reversedKeys(member));
-  }
-  JsonDocument object = JsonDocument::object();
-  for (auto member = members.rbegin(); member != members.rend(); ++member) {
-    object[member->first] = member->second;
+  JsonValue object = JsonValue::object();
+  for (auto member = value.members().rbegin(); member != value.members().rend(); ++member) {
+    object.members().push_back(JsonMember{member->key, reversedKeys(member->value)});
   }
   return object;
 }
@@ -78,7 +99,7 @@ TEST(JsonRoundTripTest, KeysInAnyOrderBuildTheSameFile) {
     fixtures::RandomStageGenerator generator(seed);
     const Stage stage = generator.stage();
     const ByteBuffer bytes = writeRecordFile(stage);
-    const std::string reversed = reversedKeys(JsonDocument::parse(dumpOf(stage, "stage"))).dump(1);
+    const std::string reversed = fixtures::printedJson(reversedKeys(jsonValueOf(dumpOf(stage, "stage"))));
     EXPECT_GT(reversed.find("\"format\""), reversed.find("\"palette\"")) << "reversed";
     EXPECT_EQ(firstDifference(builtBytes<Stage>(reversed), bytes), std::nullopt) << seed;
   }
@@ -93,7 +114,8 @@ TEST(JsonRoundTripTest, AFileLargerThanItsReadingWindowBuildsAndIsRefusedAtItsLi
   flow.commands.assign(60000, Command(19));
   flow.commands.back().payload()->setText("end");
   const ByteBuffer bytes = writeRecordFile(flow);
-  const std::string reversed = reversedKeys(JsonDocument::parse(dumpOf(flow))).dump(1);
+  // As dump prints it, ending in "}\n".
+  const std::string reversed = fixtures::printedJson(reversedKeys(jsonValueOf(dumpOf(flow))));
   ASSERT_GT(reversed.size(), std::size_t{4} << 20);
   folder.write("a.json", fixtures::bytesOf(reversed));
   const auto buildFile = [&] {
@@ -107,13 +129,13 @@ TEST(JsonRoundTripTest, AFileLargerThanItsReadingWindowBuildsAndIsRefusedAtItsLi
   EXPECT_EQ(firstDifference(buildFile(), bytes), std::nullopt);
 
   const std::size_t lines = static_cast<std::size_t>(std::count(reversed.begin(), reversed.end(), '\n'));
-  folder.write("a.json", fixtures::bytesOf(reversed.substr(0, reversed.size() - 1) + ",}"));
+  folder.write("a.json", fixtures::bytesOf(reversed.substr(0, reversed.size() - 2) + ",}"));
   try {
     buildFile();
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "a.json:" + std::to_string(lines + 1) +
+              "a.json:" + std::to_string(lines) +
                   ":2: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)");
   }
 }
