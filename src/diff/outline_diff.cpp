@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "diff/document_diff.hpp"
@@ -14,6 +16,7 @@
 #include "json/hex_text.hpp"
 #include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "process/thread_beside.hpp"
 
 namespace stagegen {
 namespace {
@@ -35,6 +38,11 @@ struct Digest {
       }
       addWord(word);
     }
+  }
+  template <class Kind>
+  void add(Kind kind, std::string_view bytes) {
+    addWord(static_cast<std::uint64_t>(kind));
+    add(bytes);
   }
   void add(const Digest& part) {
     addWord(part.first);
@@ -75,27 +83,27 @@ constexpr std::size_t largePart = 512;
 constexpr std::size_t noParent = static_cast<std::size_t>(-1);
 
 // The outline of a document from its events (see JsonPrinter).
-class OutlineBuilder : public ValuesAsJsonText<OutlineBuilder> {
+class OutlineBuilder {
  public:
   void beginObject() { open(false); }
   void endObject() { close(); }
   void beginArray(bool /*elementsOnOneLine*/) { open(true); }
   void endArray() { close(); }
   void key(std::string_view name) { key_ = name; }
-  void value(std::string_view json) {
-    Frame& frame = frames_.back();
-    frame.whole.add(key_);
-    frame.whole.add(json);
-    if (nodes_[frame.node].array) {
-      frame.leafElements = true;
-    } else {
-      frame.own.add(key_);
-      frame.own.add(json);
-    }
-    ++frame.size;
-    key_.clear();
+  // A value is digested as its kind and what it is made of, not as its JSON
+  // text, which the outline never needs: the same kind and bytes are the
+  // same JSON.
+  void value(std::string_view json) { add(ValueKind::json, json); }
+  void textValue(std::string_view json) { add(ValueKind::json, json); }
+  void numberValue(std::int32_t number) {
+    const auto bits = static_cast<std::uint32_t>(number);
+    const char bytes[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                           static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
+    add(ValueKind::number, std::string_view(bytes, sizeof bytes));
   }
-  void textValue(std::string_view json) { value(json); }
+  void hexValue(ByteSpan bytes) {
+    add(ValueKind::hex, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
   void finish() {}
 
   // The nodes, the document's first; each expanded one lists its parts.
@@ -107,6 +115,22 @@ class OutlineBuilder : public ValuesAsJsonText<OutlineBuilder> {
   }
 
  private:
+  enum class ValueKind : std::uint8_t { json, number, hex };
+
+  void add(ValueKind kind, std::string_view value) {
+    Frame& frame = frames_.back();
+    frame.whole.add(key_);
+    frame.whole.add(kind, value);
+    if (nodes_[frame.node].array) {
+      frame.leafElements = true;
+    } else {
+      frame.own.add(key_);
+      frame.own.add(kind, value);
+    }
+    ++frame.size;
+    key_.clear();
+  }
+
   struct Frame {
     std::size_t node;
     Digest whole;
@@ -347,19 +371,56 @@ std::vector<OutlineNode> outlineOf(ByteSpan bytes, const std::string& name, Docu
   return builder.take();
 }
 
+// Runs `first` on the calling thread and `second` beside it, each the one
+// owner of its own file's side; both have ended when it returns, and a
+// failure of either is passed on.
+template <class First, class Second>
+void onBothSides(First&& first, Second&& second) {
+  std::exception_ptr secondFailure;
+  std::thread beside = startBeside([&] {
+    try {
+      second();
+    } catch (...) {
+      secondFailure = std::current_exception();
+    }
+  });
+  if (!beside.joinable()) {
+    first();
+    second();
+    return;
+  }
+  std::exception_ptr firstFailure;
+  try {
+    first();
+  } catch (...) {
+    firstFailure = std::current_exception();
+  }
+  beside.join();
+  if (firstFailure) {
+    std::rethrow_exception(firstFailure);
+  }
+  if (secondFailure) {
+    std::rethrow_exception(secondFailure);
+  }
+}
+
 }  // namespace
 
 bool writeFileDifferences(ByteSpan first, const std::string& firstName, ByteSpan second, const std::string& secondName,
                           DocumentFormat format, const TextSink& out) {
-  Side firstSide{first, firstName, outlineOf(first, firstName, format), {}};
-  Side secondSide{second, secondName, outlineOf(second, secondName, format), {}};
+  // Each file is streamed by a thread of its own, once for its outline and
+  // once more for its parts that differ.
+  Side firstSide{first, firstName, {}, {}};
+  Side secondSide{second, secondName, {}, {}};
+  onBothSides([&] { firstSide.nodes = outlineOf(first, firstName, format); },
+              [&] { secondSide.nodes = outlineOf(second, secondName, format); });
   OutlineComparison comparison(firstSide, secondSide);
   comparison.compare(0, 0, "");
   if (comparison.findings().empty()) {
     return false;
   }
-  streamEvents(first, firstName, format, firstSide.collector);
-  streamEvents(second, secondName, format, secondSide.collector);
+  onBothSides([&] { streamEvents(first, firstName, format, firstSide.collector); },
+              [&] { streamEvents(second, secondName, format, secondSide.collector); });
   bool differ = false;
   for (const Finding& finding : comparison.findings()) {
     switch (finding.kind) {
