@@ -19,7 +19,7 @@ ToolError cannotRead(const std::string& name, const std::string& reason, ErrorKi
 
 bool contentsMayDiffer(const FileVersion& then, const FileVersion& now) {
   return then.volume != now.volume || then.file != now.file || then.size != now.size || then.modified != now.modified ||
-         (then.changed != now.changed && then.links == now.links);
+         (then.changed != now.changed && now.links > 0);
 }
 
 std::string inputChangedMessage(std::string_view displayName) {

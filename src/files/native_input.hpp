@@ -23,9 +23,13 @@ struct FileVersion {
 };
 
 // Whether another program may have changed the file's contents from `then`
-// to `now`: written to, cut or extended it. A file replaced by a rename is
-// another file, and the one that is open loses a link, which changes its
-// change time but not its contents.
+// to `now`: written to, cut or extended it. A write time can be set back (a
+// copy that keeps times does so), a change time cannot, and every write moves
+// it on: a change time that moved counts whenever the file still has a name,
+// also when it gained one (a hard link made to hide a write). Only a file
+// that lost its last name (another file renamed into its place, as editors
+// save) may have it ignored: that rename moved it. A chmod or a rename of
+// the file itself counts, since nothing tells it from a write.
 bool contentsMayDiffer(const FileVersion& then, const FileVersion& now);
 
 enum class InputKind { regularFile, folder, other };

@@ -218,7 +218,8 @@ TEST(HostFile, AnErrorNumberIsToldInWords) {
 #endif
 
 // What another program may do to an input while a run uses it: each change
-// of a mapped file but a rename into its place is told; the bytes of a file
+// of a mapped file but a rename into its place that takes its last name is
+// told, also one hidden behind a restored write time; the bytes of a file
 // that was read (an empty one, or any on Windows) are the run's own.
 TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
   namespace fs = std::filesystem;
@@ -240,6 +241,20 @@ TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
          stream.put('\x7f');
        },
        true},
+      {"overwritten in place behind a new hard link, its write time set back", 70000,
+       [](const fs::path& file) {
+         const fs::file_time_type written = fs::last_write_time(file);
+         fs::create_hard_link(file, file.parent_path() / "link");
+         std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+         stream.seekp(35000);
+         stream.put('\x7f');
+         stream.close();
+         fs::last_write_time(file, written);
+       },
+       true},
+      {"its permissions changed", 70000,
+       [](const fs::path& file) { fs::permissions(file, fs::perms::others_read, fs::perm_options::remove); }, true},
+      {"renamed", 70000, [](const fs::path& file) { fs::rename(file, file.parent_path() / "renamed"); }, true},
       {"replaced by a rename", 70000,
        [](const fs::path& file) {
          const fs::path other = file.parent_path() / "other";
@@ -247,6 +262,14 @@ TEST(HostFile, AnInputChangedSinceItWasOpenedIsTold) {
          fs::rename(other, file);
        },
        false},
+      {"replaced by a rename while a hard link keeps it", 70000,
+       [](const fs::path& file) {
+         fs::create_hard_link(file, file.parent_path() / "link");
+         const fs::path other = file.parent_path() / "other";
+         std::ofstream(other, std::ios::binary) << "another file";
+         fs::rename(other, file);
+       },
+       true},
   };
   for (const Case& change : cases) {
     SCOPED_TRACE(change.what);
