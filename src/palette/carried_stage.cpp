@@ -5,10 +5,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/tool_error.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
 #include "codec/held_notices.hpp"
+#include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
+#include "files/input_file.hpp"
 #include "stagefile/stage_file.hpp"
 
 namespace stagegen {
@@ -35,11 +38,22 @@ const CheckedElement& CarriedStage::character(std::size_t slot) const {
   return check_.waitUntil({slot + 1, 0}).characters[slot];
 }
 
+ToolError CarriedStage::changed() const { return ToolError(ExitStatus::missingInput, inputChangedMessage(fileName_)); }
+
 Character CarriedStage::readCharacter(std::size_t slot) const {
-  // Checked already: this read cannot fail, and its notices were reported.
-  ByteReader cursor(bytes_.subspan(character(slot).begin), fileName_);
+  // Checked already, its notices reported: bytes that no longer read, or
+  // read to another end, were changed since by another program.
+  const CheckedElement stored = character(slot);
+  ByteReader cursor(bytes_.subspan(stored.begin), fileName_);
   Character character;
-  readRecord(cursor, character);
+  try {
+    readRecord(cursor, character);
+  } catch (const InputError&) {
+    throw changed();
+  }
+  if (cursor.offset() != stored.end - stored.begin) {
+    throw changed();
+  }
   return character;
 }
 
@@ -157,8 +171,18 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
 // carried writing gave exactly those up to here.
 void CarriedStage::writeWholeRecord(const ByteSink& sink, const NoticeSink& notices, std::size_t bytesWritten,
                                     std::size_t noticesReported) const {
-  // Checked already: this read cannot fail, and its notices were reported.
-  Stage whole = readRecordFile<Stage>(bytes_, fileName_);
+  // Checked already, its notices reported: bytes that no longer read, or
+  // hold another number of characters (whose slots the built ones take),
+  // were changed since by another program.
+  Stage whole;
+  try {
+    whole = readRecordFile<Stage>(bytes_, fileName_);
+  } catch (const InputError&) {
+    throw changed();
+  }
+  if (whole.palette.characters.elements.size() != characterCount()) {
+    throw changed();
+  }
   for (const auto& [slot, character] : built_) {
     whole.palette.characters.elements[slot] = character;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "base/tool_error.hpp"
 #include "chara/character.hpp"
 #include "codec/held_notices.hpp"
 #include "codec/notices.hpp"
@@ -29,7 +30,11 @@ namespace stagegen {
 // on: each call waits only for the part of the check it needs, and a write
 // follows the check through the file. A malformed stage is the InputError
 // that reading it gives, thrown by the first call that needs the part of the
-// check that failed, and at the latest by write.
+// check that failed, and at the latest by write. What a write reads from the
+// bytes again (a character to build, the whole Stage record) is read with
+// every bound and compared with what the check saw: bytes that read
+// otherwise, which only another program's change of the file gives, are the
+// ToolError of a changed input (ExitStatus::missingInput).
 class CarriedStage {
  public:
   // Starts checking `bytes`, which must outlive the stage; the notices met
@@ -64,6 +69,9 @@ class CarriedStage {
 
  private:
   const CheckedElement& character(std::size_t slot) const;
+  // The failure of bytes that differ from those checked: only another
+  // program can have changed them.
+  ToolError changed() const;
   Character readCharacter(std::size_t slot) const;
   void requireSlot(std::size_t slot) const;
   void writeFollowingCheck(const ByteSink& sink, HeldNotices& held) const;

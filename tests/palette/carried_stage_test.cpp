@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
@@ -28,6 +29,7 @@
 #include "palette/template_checks.hpp"
 #include "records/payload_layouts.hpp"
 #include "stageinfo/stage_info_table.hpp"
+#include "support/expect_error.hpp"
 #include "support/random_stage.hpp"
 #include "support/recorded_notices.hpp"
 #include "support/temporary_folder.hpp"
@@ -439,6 +441,70 @@ TEST(CarriedStage, OnlyBuiltCharactersCanBeChanged) {
     ByteBuffer written;
     stage.write([&written](ByteSpan chunk) { written.insert(written.end(), chunk.begin(), chunk.end()); }, {});
     EXPECT_TRUE(written == writeRecordFile(expected)) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace stagegen
+
+namespace stagegen {
+namespace {
+
+// Bytes that another program changes after the check has seen them, as a
+// write reads them again: whatever they read to, no slot that the check
+// found is taken for granted, and the failure is the changed input.
+TEST(CarriedStage, BytesThatReadOtherwiseThanTheCheckSawThemAreAChangedInput) {
+  // Written as the whole Stage record, read again once the check has ended.
+  const auto wholeRecord = [] {
+    Stage stage = grownStage(4, 10);
+    NumberedCharacter numbered;
+    numbered.record.name = "NUMBEREDNAME";
+    stage.numberedCharacters = {1, {numbered}};
+    ByteBuffer bytes = writeRecordFile(stage);
+    cutText(bytes, "NUMBEREDNAME");
+    return bytes;
+  };
+  // Carried, but for the characters that are built from their bytes.
+  const auto carried = [] { return writeRecordFile(stageWithTextsToSpoil()); };
+  const auto overwriteWith = [](ByteBuffer& bytes, const ByteBuffer& other, std::size_t offset) {
+    std::copy(other.begin(), other.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  struct Case {
+    const char* what;
+    std::function<ByteBuffer()> stage;
+    std::function<void(ByteBuffer&)> change;
+    bool buildFirst;  // the character at slot 5 built before the write, else replaced
+  };
+  const std::vector<Case> cases = {
+      {"a stage without characters over the first bytes", wholeRecord,
+       [&](ByteBuffer& bytes) { overwriteWith(bytes, writeRecordFile(Stage{}), 0); }, false},
+      {"a character count that no longer fits", wholeRecord,
+       [](ByteBuffer& bytes) { storeInt32(bytes, charactersIn(bytes).front().begin - 4, 0x7FFFFFFF); }, false},
+      {"a built character's name count one less", carried,
+       [](ByteBuffer& bytes) { storeInt32(bytes, find(bytes, "NAMEFIVE", 0) - 4, 7); }, true},
+      {"a shorter character in a built one's place", carried,
+       [&](ByteBuffer& bytes) { overwriteWith(bytes, writeRecordFile(Character{}), charactersIn(bytes)[5].begin); },
+       true},
+      {"a built character's name count past the file's end", carried,
+       [](ByteBuffer& bytes) { storeInt32(bytes, find(bytes, "NAMEFIVE", 0) - 4, 0x7FFFFFFF); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteBuffer bytes = c.stage();
+    CarriedStage stage(bytes, "stage.stg", {});
+    stage.replaceCharacter(40);
+    stage.waitForCheck();
+    // The check has ended: the bytes are the test's alone again.
+    c.change(bytes);
+    fixtures::expectToolError(
+        [&] {
+          if (c.buildFirst) {
+            static_cast<void>(stage.buildCharacter(5));
+          }
+          stage.write([](ByteSpan) {}, NoticeSink{});
+        },
+        ExitStatus::missingInput,
+        "stage.stg: 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。");
   }
 }
 

@@ -9,7 +9,10 @@
 // shortenHalf; lengthen (5,000 bytes added); regrow (5,000 bytes cut off and
 // grown back as zeros); overwrite (64 bytes in the middle, the size kept);
 // rewriteSame (emptied and written again with its own bytes, as a copy over
-// it does); rename (another file renamed into its place).
+// it does); rename (another file renamed into its place); smallStage (a
+// stage without characters written over its first bytes, the size kept);
+// hiddenOverwrite (a hard link made to it, 64 bytes in the middle
+// overwritten and its write time set back).
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,11 +20,13 @@
 #include <string>
 
 #include "apps/console_notices.hpp"
+#include "codec/record_file.hpp"
 #include "commands/stagedoc_commands.hpp"
 #include "console/run_tool.hpp"
 #include "files/host_file.hpp"
 #include "palette/palette_files.hpp"
 #include "palette/palette_generator.hpp"
+#include "stagefile/stage_file.hpp"
 
 namespace {
 
@@ -39,6 +44,12 @@ void writeBytes(const fs::path& path, const std::string& bytes, std::ios::openmo
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void overwriteAt(const fs::path& path, std::size_t offset, const std::string& bytes) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 void change(const fs::path& stage, const std::string& how) {
   const auto size = static_cast<std::size_t>(fs::file_size(stage));
   if (how == "shortenTail") {
@@ -51,10 +62,15 @@ void change(const fs::path& stage, const std::string& how) {
     fs::resize_file(stage, size - 5000);
     fs::resize_file(stage, size);
   } else if (how == "overwrite") {
-    std::fstream file(stage, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(size / 2));
-    const std::string bytes(64, '\xA5');
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    overwriteAt(stage, size / 2, std::string(64, '\xA5'));
+  } else if (how == "smallStage") {
+    const ByteBuffer small = writeRecordFile(Stage{});
+    overwriteAt(stage, 0, std::string(small.begin(), small.end()));
+  } else if (how == "hiddenOverwrite") {
+    const fs::file_time_type written = fs::last_write_time(stage);
+    fs::create_hard_link(stage, stage.parent_path() / "link.tmp");
+    overwriteAt(stage, size / 2, std::string(64, '\xA5'));
+    fs::last_write_time(stage, written);
   } else if (how == "rewriteSame") {
     writeBytes(stage, bytesOf(stage));
   } else if (how == "rename") {
