@@ -1,6 +1,7 @@
 #include "palette/carried_stage.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -17,8 +18,8 @@
 namespace stagegen {
 namespace {
 
-// How much checked stage a write waits for before it carries it on, so that
-// it follows the check in steps rather than element by element.
+// How much checked stage a write gathers before it carries it on, so that
+// it passes the file's bytes on in large pieces.
 constexpr std::size_t carryingStep = std::size_t{1} << 20;
 
 }  // namespace
@@ -26,7 +27,7 @@ constexpr std::size_t carryingStep = std::size_t{1} << 20;
 CarriedStage::CarriedStage(ByteSpan bytes, std::string fileName, const NoticeSink& notices)
     : bytes_(bytes), fileName_(std::move(fileName)), check_(bytes_, fileName_, notices) {}
 
-std::size_t CarriedStage::characterCount() const { return check_.waitUntil({}).characterCount.value(); }
+std::size_t CarriedStage::characterCount() const { return check_.characterCount(); }
 
 void CarriedStage::requireSlot(std::size_t slot) const {
   if (slot >= characterCount()) {
@@ -34,16 +35,12 @@ void CarriedStage::requireSlot(std::size_t slot) const {
   }
 }
 
-const CheckedElement& CarriedStage::character(std::size_t slot) const {
-  return check_.waitUntil({slot + 1, 0}).characters[slot];
-}
-
 ToolError CarriedStage::changed() const { return ToolError(ExitStatus::missingInput, inputChangedMessage(fileName_)); }
 
 Character CarriedStage::readCharacter(std::size_t slot) const {
   // Checked already, its notices reported: bytes that no longer read, or
   // read to another end, were changed since by another program.
-  const CheckedElement stored = character(slot);
+  const CheckedElement stored = check_.character(slot);
   ByteReader cursor(bytes_.subspan(stored.begin), fileName_);
   Character character;
   try {
@@ -99,8 +96,7 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
     report(heldNotices, message);
   };
 
-  const StageCheckProgress& progress = check_.waitUntil({});
-  if (!progress.canonicalBeforeCharacters) {
+  if (!check_.canonicalBeforeCharacters()) {
     waitForCheck();
     held.release();
     writeWholeRecord(sink, heldNotices, 0, 0);
@@ -112,9 +108,9 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
   // Reports (or, for a record that reports its own, skips) the notices that
   // checking met in front of `end`.
   const auto passNotices = [&](std::size_t end, bool replay) {
-    for (; nextNotice < progress.notices.size() && progress.notices[nextNotice].offset < end; ++nextNotice) {
+    for (std::optional<CheckedNotice> notice; (notice = check_.noticeBefore(nextNotice, end)); ++nextNotice) {
       if (replay) {
-        report(notices, progress.notices[nextNotice].message);
+        report(notices, notice->message);
       }
     }
   };
@@ -131,12 +127,9 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
     passNotices(end, true);
   };
 
-  const std::size_t count = progress.characterCount.value();
+  const std::size_t count = check_.characterCount();
   for (std::size_t slot = 0; slot < count; ++slot) {
-    if (slot >= progress.characters.size()) {
-      check_.waitUntil({slot + 1, carriedFrom + carryingStep});
-    }
-    const CheckedElement stored = progress.characters[slot];
+    const CheckedElement stored = check_.character(slot);
     const auto built = built_.find(slot);
     if (built == built_.end() && stored.canonical) {
       if (stored.end - carriedFrom >= carryingStep) {
@@ -154,15 +147,15 @@ void CarriedStage::writeFollowingCheck(const ByteSink& sink, HeldNotices& held) 
     carriedFrom = stored.end;
   }
 
-  waitForCheck();
+  const StageCheckEnd end = check_.ended();
   held.release();
-  if (!progress.canonical) {
+  if (!end.canonical) {
     out.flush();
     writeWholeRecord(sink, heldNotices, bytesWritten, noticesReported);
     return;
   }
   // Bytes behind the stage record are not part of it.
-  carryUpTo(progress.recordEnd);
+  carryUpTo(end.recordEnd);
   out.flush();
 }
 

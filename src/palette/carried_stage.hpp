@@ -68,7 +68,6 @@ class CarriedStage {
   void waitForCheck() const { static_cast<void>(check_.ended()); }
 
  private:
-  const CheckedElement& character(std::size_t slot) const;
   // The failure of bytes that differ from those checked: only another
   // program can have changed them.
   ToolError changed() const;

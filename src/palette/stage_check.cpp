@@ -1,6 +1,8 @@
 #include "palette/stage_check.hpp"
 
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "process/thread_beside.hpp"
 #include "stagefile/stage_file.hpp"
@@ -8,24 +10,14 @@
 namespace stagegen {
 namespace {
 
-template <class T>
-void appendMissing(std::vector<T>& copy, const std::vector<T>& original) {
-  copy.insert(copy.end(), original.begin() + static_cast<std::ptrdiff_t>(copy.size()), original.end());
-}
-
-bool reached(StageCheckPoint point, std::optional<std::size_t> count, const std::vector<CheckedElement>& checked) {
-  return count && checked.size() >= point.characters &&
-         (checked.size() == *count || (checked.empty() ? 0 : checked.back().end) >= point.offset);
-}
+// How much of the stage the check passes between two publishings, so that
+// the thread that follows it wakes in steps rather than element by element.
+constexpr std::size_t publishingStep = std::size_t{1} << 20;
 
 }  // namespace
 
-bool StageCheckPoint::reachedBy(const StageCheckProgress& progress) const noexcept {
-  return reached(*this, progress.characterCount, progress.characters);
-}
-
 StageCheck::StageCheck(ByteSpan bytes, std::string fileName, NoticeSink notices)
-    : bytes_(bytes), fileName_(std::move(fileName)), notices_(std::move(notices)) {
+    : bytes_(bytes), fileName_(std::move(fileName)), sink_(std::move(notices)) {
   thread_ = startBeside([this] { run(); });
   if (!thread_.joinable()) {
     // Without a thread of its own, the stage is checked before the run goes on.
@@ -41,81 +33,104 @@ StageCheck::~StageCheck() {
 
 void StageCheck::run() {
   try {
-    RecordChecker checker(bytes_, fileName_, notices_);
+    // Its notices are handed over by the thread that waits.
+    RecordChecker checker(bytes_, fileName_, NoticeSink{});
     checker.watch(shapeOf<Stage>().palette.characters);
     checker.onWatchedStep([this, &checker] { step(checker); });
-    checker.check<Stage>();
-    publish(checker, true);
-  } catch (...) {
-    {
-      const std::lock_guard lock(mutex_);
-      failure_ = std::current_exception();
+    try {
+      checker.check<Stage>();
+    } catch (...) {
+      takeNotices(checker);
+      throw;
     }
-    changed_.notify_all();
+    takeNotices(checker);
+    end_ = {checker.offset(), checker.canonical()};
+    publish(checked);
+  } catch (...) {
+    failure_ = std::current_exception();
+    publish(failed);
   }
 }
 
 void StageCheck::step(const RecordChecker& checker) {
-  if (waiting_.load(std::memory_order_acquire) &&
-      reached({awaitedCharacters_.load(std::memory_order_relaxed), awaitedOffset_.load(std::memory_order_relaxed)},
-              checker.watchedCount(), checker.watched())) {
-    publish(checker, false);
+  takeNotices(checker);
+  const std::vector<CheckedElement>& found = checker.watched();
+  if (found.empty()) {
+    // The count has just been read.
+    characterCount_ = checker.watchedCount().value();
+    canonicalBeforeCharacters_ = checker.canonicalBeforeWatched();
+    publish(charactersReached);
+    return;
+  }
+  for (std::size_t slot = characters_.size(); slot < found.size(); ++slot) {
+    characters_.push_back(found[slot]);
+  }
+  const std::size_t end = found.back().end;
+  if (found.size() == characterCount_ || end - publishedEnd_ >= publishingStep) {
+    publishedEnd_ = end;
+    publish(charactersReached);
   }
 }
 
-void StageCheck::publish(const RecordChecker& checker, bool ended) {
-  {
-    const std::lock_guard lock(mutex_);
-    shared_.characterCount = checker.watchedCount();
-    shared_.canonicalBeforeCharacters = checker.canonicalBeforeWatched();
-    appendMissing(shared_.characters, checker.watched());
-    appendMissing(shared_.notices, checker.notices());
-    if (ended) {
-      shared_.ended = true;
-      shared_.recordEnd = checker.offset();
-      shared_.canonical = checker.canonical();
-    }
-    // What was waited for is here: no more publishing until the next wait.
-    waiting_.store(false, std::memory_order_relaxed);
+void StageCheck::takeNotices(const RecordChecker& checker) {
+  const std::vector<CheckedNotice>& met = checker.notices();
+  for (std::size_t index = notices_.size(); index < met.size(); ++index) {
+    notices_.push_back(met[index]);
   }
-  changed_.notify_all();
 }
 
-const StageCheckProgress& StageCheck::waitUntil(StageCheckPoint point) const {
-  if (point.reachedBy(seen_)) {
-    return seen_;
-  }
-  return waitFor(point, false);
+void StageCheck::publish(Phase phase) {
+  noticeCount_.store(notices_.size(), std::memory_order_release);
+  progress_.store(static_cast<std::uint64_t>(characters_.size()) << phaseBits | phase, std::memory_order_release);
+  progress_.notify_one();
 }
 
-const StageCheckProgress& StageCheck::ended() const {
-  if (seen_.ended) {
-    return seen_;
+template <class Reached>
+void StageCheck::waitUntil(Reached reached) const {
+  if (reached(seen_) && phaseOf(seen_) != failed) {
+    return;
   }
-  return waitFor({}, true);
-}
-
-const StageCheckProgress& StageCheck::waitFor(StageCheckPoint point, bool toTheEnd) const {
-  std::unique_lock lock(mutex_);
-  const auto done = [&] { return failure_ || shared_.ended || (!toTheEnd && point.reachedBy(shared_)); };
-  if (!done() && !toTheEnd) {
-    awaitedCharacters_.store(point.characters, std::memory_order_relaxed);
-    awaitedOffset_.store(point.offset, std::memory_order_relaxed);
-    waiting_.store(true, std::memory_order_release);
+  while (!reached(seen_) && phaseOf(seen_) != checked && phaseOf(seen_) != failed) {
+    progress_.wait(seen_, std::memory_order_acquire);
+    seen_ = progress_.load(std::memory_order_acquire);
   }
-  changed_.wait(lock, done);
-  waiting_.store(false, std::memory_order_relaxed);
-  if (failure_) {
+  seenNotices_ = noticeCount_.load(std::memory_order_acquire);
+  for (; handedOver_ < seenNotices_; ++handedOver_) {
+    report(sink_, notices_[handedOver_].message);
+  }
+  if (phaseOf(seen_) == failed) {
     std::rethrow_exception(failure_);
   }
-  seen_.characterCount = shared_.characterCount;
-  seen_.canonicalBeforeCharacters = shared_.canonicalBeforeCharacters;
-  appendMissing(seen_.characters, shared_.characters);
-  appendMissing(seen_.notices, shared_.notices);
-  seen_.ended = shared_.ended;
-  seen_.recordEnd = shared_.recordEnd;
-  seen_.canonical = shared_.canonical;
-  return seen_;
+}
+
+std::size_t StageCheck::characterCount() const {
+  waitUntil([](std::uint64_t progress) { return phaseOf(progress) != checking; });
+  return characterCount_;
+}
+
+bool StageCheck::canonicalBeforeCharacters() const {
+  waitUntil([](std::uint64_t progress) { return phaseOf(progress) != checking; });
+  return canonicalBeforeCharacters_;
+}
+
+CheckedElement StageCheck::character(std::size_t slot) const {
+  waitUntil([slot](std::uint64_t progress) { return charactersIn(progress) > slot; });
+  if (slot >= charactersIn(seen_)) {
+    throw std::out_of_range("the palette holds no character " + std::to_string(slot));
+  }
+  return characters_[slot];
+}
+
+std::optional<CheckedNotice> StageCheck::noticeBefore(std::size_t index, std::size_t end) const {
+  if (index < seenNotices_ && notices_[index].offset < end) {
+    return notices_[index];
+  }
+  return std::nullopt;
+}
+
+StageCheckEnd StageCheck::ended() const {
+  waitUntil([](std::uint64_t progress) { return phaseOf(progress) == checked; });
+  return end_;
 }
 
 }  // namespace stagegen

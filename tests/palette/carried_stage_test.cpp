@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -449,6 +450,32 @@ TEST(CarriedStage, OnlyBuiltCharactersCanBeChanged) {
 
 namespace stagegen {
 namespace {
+
+// The check runs on a thread of its own, but its notices reach the sink on
+// the thread of the run, which alone writes the tools' output: those met
+// before a failure too.
+TEST(CarriedStage, TheCheckHandsItsNoticesOverToTheThreadOfTheRun) {
+  const ByteBuffer intact = writeRecordFile(grownStage(8, 3000));
+  for (const bool failsLate : {false, true}) {
+    SCOPED_TRACE(failsLate ? "a stage that fails late" : "a whole stage");
+    const TemporaryFolder folder;
+    example::writeExampleGameFolder(folder.path());
+    folder.write(files::templateStage, failsLate ? ByteBuffer(intact.begin(), intact.end() - 3) : intact);
+    std::size_t notices = 0;
+    std::size_t elsewhere = 0;
+    const std::thread::id run = std::this_thread::get_id();
+    try {
+      runPaletteGenerator(folder.path(), PaletteVariant::Normal, [&](std::string_view) {
+        ++notices;
+        elsewhere += std::this_thread::get_id() == run ? 0U : 1U;
+      });
+    } catch (const InputError&) {
+      EXPECT_TRUE(failsLate);
+    }
+    EXPECT_GT(notices, 1000U);
+    EXPECT_EQ(elsewhere, 0U);
+  }
+}
 
 // Bytes that another program changes after the check has seen them, as a
 // write reads them again: whatever they read to, no slot that the check
