@@ -7,7 +7,11 @@
 #else
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "process/blocked_signals.hpp"
 #endif
@@ -44,9 +48,14 @@ BOOL WINAPI removePendingTemporary(DWORD /*event*/) {
 constexpr int handledSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr std::size_t signalCount = sizeof handledSignals / sizeof handledSignals[0];
 
-// Written only with the handled signals blocked, read by the handler.
-char pending[4096];
-volatile std::sig_atomic_t hasPending = 0;
+// The name to remove (none: null), published whole: the handler can run on
+// any thread (SIGBUS, say, on a thread that reads a mapping), so it reads
+// only a name that was complete before it was published. A published name is
+// kept until the object ends, when no thread of the run reads a mapping any
+// more, so a handler that took it never meets it freed.
+std::atomic<const char*> pending = nullptr;
+static_assert(std::atomic<const char*>::is_always_lock_free, "read by signal handlers");
+std::vector<std::unique_ptr<char[]> > published;  // the thread of update() alone
 struct sigaction earlier[signalCount];
 
 void removePendingTemporary(int signal) {
@@ -77,8 +86,8 @@ void removePendingTemporaryNow() noexcept {
   }
   LeaveCriticalSection(lock());
 #else
-  if (hasPending != 0) {
-    unlink(pending);
+  if (const char* const name = pending.load(std::memory_order_acquire)) {
+    unlink(name);
   }
 #endif
 }
@@ -89,7 +98,7 @@ InterruptionCleanup::InterruptionCleanup() {
   SetConsoleCtrlHandler(removePendingTemporary, TRUE);
 #else
   const BlockedSignals held(handledSet());
-  hasPending = 0;
+  pending.store(nullptr, std::memory_order_release);
   struct sigaction action {};
   action.sa_handler = removePendingTemporary;
   action.sa_flags = static_cast<int>(SA_RESETHAND);
@@ -112,7 +121,8 @@ InterruptionCleanup::~InterruptionCleanup() {
   LeaveCriticalSection(lock());
 #else
   const BlockedSignals held(handledSet());
-  hasPending = 0;
+  pending.store(nullptr, std::memory_order_release);
+  published.clear();
   for (std::size_t index = 0; index < signalCount; ++index) {
     sigaction(handledSignals[index], &earlier[index], nullptr);
   }
@@ -133,12 +143,18 @@ void InterruptionCleanup::update(const std::function<std::filesystem::path()>& c
   const BlockedSignals held(handledSet());
   const std::filesystem::path temporary = change();
   const std::string& name = temporary.native();
-  // A name too long to keep is left to removeStaleTemporaries.
-  if (!name.empty() && name.size() < sizeof pending) {
-    std::memcpy(pending, name.c_str(), name.size() + 1);
-    hasPending = 1;
-  } else {
-    hasPending = 0;
+  // Withdrawn first: a name that cannot be kept (memory has run out) is left
+  // to removeStaleTemporaries.
+  pending.store(nullptr, std::memory_order_release);
+  if (!name.empty()) {
+    try {
+      auto kept = std::make_unique<char[]>(name.size() + 1);
+      std::memcpy(kept.get(), name.c_str(), name.size() + 1);
+      published.push_back(std::move(kept));
+      pending.store(published.back().get(), std::memory_order_release);
+    } catch (const std::bad_alloc&) {
+      // Not published: removeStaleTemporaries clears up after a kill.
+    }
   }
 #endif
 }

@@ -27,7 +27,7 @@ class InterruptionCleanup {
 // Removes the named temporary file of the InterruptionCleanup alive now, if
 // any, for a run that is about to end at once in another way (a signal of
 // its own, a failure that cannot be unwound). Safe in a signal handler on
-// POSIX.
+// POSIX, on any thread, also while another thread calls update().
 void removePendingTemporaryNow() noexcept;
 
 }  // namespace stagegen
