@@ -1,7 +1,7 @@
 // The name that an interruption removes is read by handlers on any thread
-// while the run's thread changes it: a thread that removes it meanwhile
-// meets each name whole (ThreadSanitizer tells of any race), and only the
-// file that was named last.
+// while the run's thread changes it: each name read on another thread is one
+// published whole, in the order of the memory model (ThreadSanitizer tells of
+// any race), and what is removed is the file named last.
 #include "process/interruption_cleanup.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 
 using fixtures::TemporaryFolder;
 
-TEST(InterruptionCleanup, RemovesTheFileNamedLastAlsoFromAnotherThread) {
+TEST(InterruptionCleanup, TheNameIsReadWholeFromAnotherThreadAndTheFileNamedLastIsRemoved) {
   const TemporaryFolder folder;
   const auto create = [&folder](const std::string& name) {
     const std::filesystem::path file = folder.pathOf(name);
@@ -27,21 +27,33 @@ TEST(InterruptionCleanup, RemovesTheFileNamedLastAlsoFromAnotherThread) {
     return file;
   };
   InterruptionCleanup cleanup;
-  std::atomic<bool> done = false;
-  std::thread remover([&done] {
-    while (!done.load()) {
+  // In turns: a name published, then read on the other thread, then the
+  // next one published. The turns are told relaxed, so that nothing but the
+  // cleanup's own publishing orders the two threads' writes and reads of the
+  // name. Short and long names, of files that do not exist.
+  constexpr int turns = 20;
+  std::atomic<int> published = 0;
+  std::atomic<int> read = 0;
+  const auto waitFor = [](const std::atomic<int>& count, int value) {
+    while (count.load(std::memory_order_relaxed) < value) {
+      std::this_thread::yield();
+    }
+  };
+  std::thread reader([&] {
+    for (int turn = 1; turn <= turns; ++turn) {
+      waitFor(published, turn);
       removePendingTemporaryNow();
+      read.store(turn, std::memory_order_relaxed);
     }
   });
-  // Names of two lengths, so that a name read while another is written
-  // would be neither.
-  for (int round = 0; round < 2000; ++round) {
-    const std::string name(round % 2 == 0 ? 12 : 200, static_cast<char>('a' + round % 26));
-    cleanup.update([&] { return create(name); });
+  for (int turn = 1; turn <= turns; ++turn) {
+    const std::string name(turn % 2 == 0 ? 12 : 200, static_cast<char>('a' + turn));
+    cleanup.update([&] { return folder.pathOf(name); });
+    published.store(turn, std::memory_order_relaxed);
+    waitFor(read, turn);
   }
+  reader.join();
   cleanup.update([] { return std::filesystem::path(); });
-  done.store(true);
-  remover.join();
 
   const std::filesystem::path kept = create("kept");
   removePendingTemporaryNow();
