@@ -5,7 +5,7 @@
 #include <utility>
 
 #ifdef __linux__
-#include <sched.h>
+#include <unistd.h>
 
 #include <cstddef>
 #endif
@@ -26,31 +26,11 @@ std::optional<int> currentProcessor() {
   return processor >= 0 ? std::optional<int>(processor) : std::nullopt;
 }
 
-// Moves the calling thread off `processor` when another one is allowed.
-void leaveProcessor(int processor) {
-  if (processor < 0 || processor >= CPU_SETSIZE) {
-    return;
-  }
-  const auto index = static_cast<std::size_t>(processor);
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(index, &allowed) || CPU_COUNT(&allowed) < 2) {
-    return;
-  }
-  cpu_set_t elsewhere = allowed;
-  CPU_CLR(index, &elsewhere);
-  // The system moves the thread before the first call returns; the second
-  // gives it back every processor, and it stays where it was moved.
-  if (sched_setaffinity(0, sizeof elsewhere, &elsewhere) == 0) {
-    static_cast<void>(sched_setaffinity(0, sizeof allowed, &allowed));
-  }
-}
+bool setOwnProcessors(const cpu_set_t& processors) { return sched_setaffinity(0, sizeof processors, &processors) == 0; }
 
 #else
 
 std::optional<int> currentProcessor() { return std::nullopt; }
-
-void leaveProcessor(int /*processor*/) {}
 
 #endif
 
@@ -76,15 +56,50 @@ sigset_t processSignals() {
 
 }  // namespace
 
+#ifdef __linux__
+
+void leaveProcessor(int processor, const std::function<bool(const cpu_set_t&)>& setProcessors) {
+  if (processor < 0 || processor >= CPU_SETSIZE) {
+    return;
+  }
+  const auto index = static_cast<std::size_t>(processor);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(index, &allowed) || CPU_COUNT(&allowed) < 2) {
+    return;
+  }
+  cpu_set_t elsewhere = allowed;
+  CPU_CLR(index, &elsewhere);
+  // The system moves the thread before the first call returns; the second
+  // gives it back every processor, and it stays where it was moved.
+  if (!setProcessors(elsewhere) || setProcessors(allowed)) {
+    return;
+  }
+  // The processors the process may use changed meanwhile (which is what
+  // makes the system refuse them): those its first thread may use now. Should
+  // that fail too, the thread stays off one processor: slower, never wrong.
+  cpu_set_t now;
+  CPU_ZERO(&now);
+  if (sched_getaffinity(getpid(), sizeof now, &now) == 0) {
+    static_cast<void>(setProcessors(now));
+  }
+}
+
+#endif
+
 std::thread startBeside(std::function<void()> body) {
 #ifndef _WIN32
   const BlockedSignals whileCreated(processSignals());
 #endif
   try {
     return std::thread([body = std::move(body), starter = currentProcessor()] {
+#ifdef __linux__
       if (starter) {
-        leaveProcessor(*starter);
+        leaveProcessor(*starter, setOwnProcessors);
       }
+#else
+      static_cast<void>(starter);
+#endif
       body();
     });
   } catch (const std::system_error&) {
