@@ -47,7 +47,7 @@ void PalettegenRun(benchmark::State& state) {
   const PaletteInputs& inputs = largeInputs();
   for (auto _ : state) {
     startAsAFreshProcess(state);
-    runPaletteGenerator(inputs.folder, PaletteVariant::Normal, {});
+    runPaletteGenerator(inputs.folder, PaletteVariant::Normal, {}, {});
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(inputs.bytes));
 }

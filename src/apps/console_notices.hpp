@@ -58,4 +58,11 @@ inline NoticeSink consoleNotices() {
   return [lines](std::string_view message) { lines->add(message); };
 }
 
+// What a run says about how it took the table (its encoding where that is
+// not certain, a missing table): on standard error, where the messages are,
+// at once, so that it comes before any message about the table.
+inline NoticeSink tableNoticesOnStandardError() {
+  return [](std::string_view message) { static_cast<void>(writeConsole(ConsoleStream::standardError, message)); };
+}
+
 }  // namespace stagegen

@@ -28,8 +28,8 @@ std::string helpText() {
          std::string(files::defaultCharacter) + "、" + std::string(files::stageCharacter) + "、" +
          std::string(files::stageInfoTable) + (hard ? "（ハードの列）" : "（ノーマルの列）") + "、" +
          std::string(files::firstPageFlow) + "、" + std::string(files::nextWorldFlow) + "、" +
-         std::string(files::nextPageFlow) + "、" + std::string(files::previousPageFlow) + "\n" +
-         "書き込むファイル: " + std::string(files::resultStage(variant)) + "\n";
+         std::string(files::nextPageFlow) + "、" + std::string(files::previousPageFlow) + "。\n" +
+         "書き込むファイル: " + std::string(files::resultStage(variant)) + "。\n";
 }
 
 }  // namespace
@@ -42,5 +42,6 @@ int main(int argc, char* argv[]) {
   const std::string help = helpText();
   const ToolDescription tool{variant == PaletteVariant::Hard ? "palettegen-oni" : "palettegen", projectVersion, help,
                              palette_files::resultStage(variant)};
-  return runTool(tool, programArguments(argc, argv), [] { runPaletteGenerator(".", variant, consoleNotices()); });
+  return runTool(tool, programArguments(argc, argv),
+                 [] { runPaletteGenerator(".", variant, consoleNotices(), tableNoticesOnStandardError()); });
 }

@@ -68,7 +68,7 @@ const std::string helpText =
     "66 ファイルがない、73 書き込めない。\n";
 
 [[noreturn]] void usageError(const std::string& problem) {
-  throw ToolError(ExitStatus::usage, "stagedoc: " + problem + " (stagedoc --help で使い方を示します)");
+  throw ToolError(ExitStatus::usage, "stagedoc: " + problem + " (stagedoc --help で使い方を示します)。");
 }
 
 // One command's options and its files, in order.

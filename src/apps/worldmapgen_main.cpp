@@ -16,8 +16,8 @@ std::string helpText() {
   return std::string(
              "ステージ情報.csv のステージごと、モードごとに、ワールドマップにイベントを 1 つずつ追加します。\n") +
          std::string(howToRunLine) + "読み込むファイル: " + std::string(templateWorldMapFileName) + "、" +
-         std::string(stageEventFileName) + "、" + std::string(stageInfoFileName) + "\n" +
-         "書き込むファイル: " + std::string(resultWorldMapFileName) + "\n";
+         std::string(stageEventFileName) + "、" + std::string(stageInfoFileName) + "。\n" +
+         "書き込むファイル: " + std::string(resultWorldMapFileName) + "。\n";
 }
 
 }  // namespace
@@ -29,5 +29,6 @@ int main(int argc, char* argv[]) {
 #endif
   const std::string help = helpText();
   const ToolDescription tool{"worldmapgen", projectVersion, help, resultWorldMapFileName};
-  return runTool(tool, programArguments(argc, argv), [] { runWorldMapGenerator(".", consoleNotices()); });
+  return runTool(tool, programArguments(argc, argv),
+                 [] { runWorldMapGenerator(".", consoleNotices(), tableNoticesOnStandardError()); });
 }

@@ -90,6 +90,29 @@ std::optional<std::string> decodeCodePage932(std::string_view bytes) {
   return text;
 }
 
+bool isCodePage932Text(std::string_view bytes) {
+  for (std::size_t position = 0; position < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[position]);
+    if (byte < 0x80) {
+      ++position;
+      continue;
+    }
+    std::uint16_t code = byte;
+    if (cp932::isLeadByte(byte)) {
+      if (position + 1 == bytes.size()) {
+        return false;
+      }
+      code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(bytes[position + 1]));
+      ++position;
+    }
+    if (!codePage932Character(code)) {
+      return false;
+    }
+    ++position;
+  }
+  return true;
+}
+
 std::optional<CodePage932Failure> appendCodePage932(std::string_view utf8Text, std::string& out) {
   const std::array<std::uint16_t, 0x10000>& codes = codesOfCharacters();
   // No code takes more bytes than its character's UTF-8, so the bytes fit in

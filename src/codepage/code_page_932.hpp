@@ -23,6 +23,10 @@ std::optional<std::uint16_t> codePage932Code(char32_t character);
 // text again gives exactly these bytes; none otherwise.
 std::optional<std::string> decodeCodePage932(std::string_view bytes);
 
+// Whether every byte and byte pair of the bytes is a character of code page
+// 932 (also one whose own code is another), so that they read as its text.
+bool isCodePage932Text(std::string_view bytes);
+
 // The UTF-8 text as code page 932 bytes; none when it is not valid UTF-8 or
 // holds a character without a code.
 std::optional<std::string> encodeCodePage932(std::string_view utf8Text);

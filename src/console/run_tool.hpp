@@ -18,10 +18,17 @@ struct ToolDescription {
   std::string_view resultFile;  // the file a successful run writes, in the current folder
 };
 
-// The help's line on how a generator is started, the same for each.
+// The help's line on how a generator is started, the same for each; only
+// Windows has Explorer to start it from.
+#ifdef _WIN32
 inline constexpr std::string_view howToRunLine =
     "ゲームのデータフォルダーで、引数なしで実行します（エクスプローラーでダブルクリックするか、データフォルダーか"
     "その中のファイルを .exe にドロップしても実行できます。フォルダーを引数に指定することもできます）。\n";
+#else
+inline constexpr std::string_view howToRunLine =
+    "ゲームのデータフォルダーで、引数なしで実行します（データフォルダーか、その中のファイルを引数に指定することも"
+    "できます）。\n";
+#endif
 
 // Whether an argument asks for the help: "--help", "-h", "-?", "/?", "/h"
 // or "/H".

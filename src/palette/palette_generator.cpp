@@ -31,7 +31,8 @@ Record loadRecord(const std::filesystem::path& folder, std::string_view name, co
 // Everything after the template stage: the other templates and the table,
 // their checks, generation and the result.
 void generate(const std::filesystem::path& folder, PaletteVariant variant, const std::filesystem::path& result,
-              CarriedStage& stage, const InputFileBytes& stageFile, HeldNotices& later) {
+              CarriedStage& stage, const InputFileBytes& stageFile, HeldNotices& later,
+              const NoticeSink& tableNotices) {
   const NoticeSink notices = later.sink();
   PaletteTemplates templates;
   templates.defaultCharacter = loadRecord<Character>(folder, files::defaultCharacter, notices);
@@ -39,7 +40,8 @@ void generate(const std::filesystem::path& folder, PaletteVariant variant, const
 
   const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(files::stageInfoTable));
   const StageInfoTable table =
-      tableBytes ? readStageInfoTable(*tableBytes, std::string(files::stageInfoTable), variant) : StageInfoTable{};
+      tableBytes ? readStageInfoTable(*tableBytes, std::string(files::stageInfoTable), variant, tableNotices)
+                 : StageInfoTable{};
 
   templates.firstPageFlow = loadRecord<Flow>(folder, files::firstPageFlow, notices);
   templates.nextWorldFlow = loadRecord<Flow>(folder, files::nextWorldFlow, notices);
@@ -68,7 +70,8 @@ void generate(const std::filesystem::path& folder, PaletteVariant variant, const
 // The template stage is checked whole but built only where generation
 // writes: the page controller and the slots of the stage characters. The rest
 // goes to the result as the file's own bytes, which are kept until then.
-void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices) {
+void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices,
+                         const NoticeSink& tableNotices) {
   const std::filesystem::path result = folder / hostPath(files::resultStage(variant));
   // What killed runs left goes also when this run fails on its inputs.
   removeStaleTemporaries(result);
@@ -80,7 +83,7 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
     CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
     HeldNotices later(notices);
     try {
-      generate(folder, variant, result, stage, stageFile, later);
+      generate(folder, variant, result, stage, stageFile, later, tableNotices);
     } catch (...) {
       stage.waitForCheck();
       later.release();

@@ -12,8 +12,10 @@ namespace stagegen {
 // columns of `variant`) and the four template flows, checks that they hold
 // what generation needs, places the stage characters, rebuilds the page
 // controller's flows and replaces the variant's result stage. The formats'
-// notices go to `notices`. Throws a
-// ToolError on any failure, before the result is touched.
-void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices);
+// notices go to `notices`, what the run says about how it read the table to
+// `tableNotices`. Throws a ToolError on any failure, before the result is
+// touched.
+void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant variant, const NoticeSink& notices,
+                         const NoticeSink& tableNotices);
 
 }  // namespace stagegen

@@ -50,13 +50,14 @@ void unquote(std::string_view quoted, std::string& field) {
   }
 }
 
-// Splits one line (without its line end) into the row's fields; returns the
-// number of fields, of which only the first 18 are kept. A Shift_JIS trail
-// byte is never a comma or a double quote, so both encodings split alike.
-std::size_t splitFields(std::string_view line, CsvRow& row) {
+// Splits one line (without its line end) into the fields of `row`, or only
+// counts them when there is no row; returns the number of fields, of which
+// only the first 18 are kept. A Shift_JIS trail byte is never a comma or a
+// double quote, so both encodings split alike.
+std::size_t splitFields(std::string_view line, CsvRow* row) {
   std::size_t fieldCount = 0;
   for (std::size_t position = 0;;) {
-    std::string* const field = fieldCount < row.fields.size() ? &row.fields[fieldCount] : nullptr;
+    std::string* const field = row != nullptr && fieldCount < row->fields.size() ? &row->fields[fieldCount] : nullptr;
     ++fieldCount;
     if (field != nullptr) {
       field->clear();
@@ -84,10 +85,113 @@ std::size_t splitFields(std::string_view line, CsvRow& row) {
     }
     position = *end + 1;
   }
-  for (std::size_t unused = fieldCount; unused < row.fields.size(); ++unused) {
-    row.fields[unused].clear();
+  if (row != nullptr) {
+    for (std::size_t unused = fieldCount; unused < row->fields.size(); ++unused) {
+      row->fields[unused].clear();
+    }
   }
   return fieldCount;
+}
+
+// How the table's lines end: at a line feed, a carriage return before it
+// dropped (a carriage return elsewhere is a byte of its field); or, in a table
+// whose first line ends with a carriage return alone (as the old Mac form of
+// CSV is saved), at any carriage return, line feed, or both.
+enum class LineEnds { atLineFeed, atEither };
+
+LineEnds lineEndsOf(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  const bool carriageReturnAlone = end != std::string_view::npos && text[end] == static_cast<char>(carriageReturn) &&
+                                   (end + 1 == text.size() || text[end + 1] != static_cast<char>(lineFeed));
+  return carriageReturnAlone ? LineEnds::atEither : LineEnds::atLineFeed;
+}
+
+// One line of the text, without its line end, and where the next one starts.
+struct TextLine {
+  std::string_view text;
+  std::size_t next = 0;
+};
+
+TextLine lineAt(std::string_view text, std::size_t start, LineEnds lineEnds) {
+  if (lineEnds == LineEnds::atEither) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    std::size_t next = std::min(end + 1, text.size());
+    if (end < text.size() && text[end] == static_cast<char>(carriageReturn) && next < text.size() &&
+        text[next] == static_cast<char>(lineFeed)) {
+      ++next;
+    }
+    return {text.substr(start, end - start), next};
+  }
+  const std::size_t lineFeedAt = std::min(text.find(static_cast<char>(lineFeed), start), text.size());
+  // End of file ends the last line as a line feed would, so a carriage
+  // return before it is a line end as well.
+  std::size_t end = lineFeedAt;
+  if (end != start && text[end - 1] == static_cast<char>(carriageReturn)) {
+    --end;
+  }
+  return {text.substr(start, end - start), std::min(lineFeedAt + 1, text.size())};
+}
+
+// Whether the line holds only empty fields, as a spreadsheet saves an empty
+// row (",,,,"; a field quoted empty, "", is empty too): such a row is blank.
+bool holdsOnlyEmptyFields(std::string_view line) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(line.find(fieldSeparator, start), line.size());
+    const std::string_view field = line.substr(start, end - start);
+    if (!field.empty() && field != "\"\"") {
+      return false;
+    }
+    if (end == line.size()) {
+      return true;
+    }
+    start = end + 1;
+  }
+}
+
+// The column (from 1) of the quoted field that is still open at the end of
+// the line, as a spreadsheet reads the line: a field that starts with a
+// double quote runs, commas and line ends included, to the next double quote
+// that is not doubled. A quoted field that started on an earlier line is
+// open at the line's start when `openAtStart` (column 1 is then that field's
+// rest). 0 when no field is open at the end.
+int columnOpenAtEnd(std::string_view line, bool openAtStart) {
+  int column = 1;
+  bool inside = openAtStart;
+  bool atFieldStart = !openAtStart;
+  for (std::size_t position = 0; position < line.size(); ++position) {
+    const char byte = line[position];
+    if (inside) {
+      if (byte == quote) {
+        if (position + 1 < line.size() && line[position + 1] == quote) {
+          ++position;
+        } else {
+          inside = false;
+        }
+      }
+      continue;
+    }
+    if (byte == fieldSeparator) {
+      ++column;
+      atFieldStart = true;
+      continue;
+    }
+    inside = byte == quote && atFieldStart;
+    atFieldStart = false;
+  }
+  return inside ? column : 0;
+}
+
+// The separator that a row of too few fields was saved with instead of the
+// comma, if it holds more of it than commas: a tab or a semicolon.
+std::optional<char> otherSeparator(std::string_view line) {
+  const auto count = [line](char byte) { return std::count(line.begin(), line.end(), byte); };
+  const auto commas = count(fieldSeparator);
+  const auto tabs = count('\t');
+  const auto semicolons = count(';');
+  if (std::max(tabs, semicolons) <= commas) {
+    return std::nullopt;
+  }
+  return tabs >= semicolons ? '\t' : ';';
 }
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
@@ -182,14 +286,18 @@ std::optional<std::string_view> shiftJisField(const CsvRow& row, int column, std
 }  // namespace
 
 void CsvProblems::add(const CsvRow& row, int column, const std::string& problem) {
-  add(row.line, column, InputError::atLine(fileName_, row.line, column, problem).what());
+  record(row.line, column, InputError::atLine(fileName_, row.line, column, problem).what());
 }
 
 void CsvProblems::add(int line, const std::string& problem) {
-  add(line, 0, InputError::atLine(fileName_, line, problem).what());
+  record(line, 0, InputError::atLine(fileName_, line, problem).what());
 }
 
-void CsvProblems::add(int line, int column, std::string message) {
+void CsvProblems::add(int line, int column, const std::string& problem) {
+  record(line, column, InputError::atLine(fileName_, line, column, problem).what());
+}
+
+void CsvProblems::record(int line, int column, std::string message) {
   if (line != line_) {
     finishLine();
     line_ = line;
@@ -229,38 +337,115 @@ void CsvProblems::throwIfAny() {
   throw InputError::withMessage(fileName_, message);
 }
 
-void forEachCsvRow(ByteSpan contents, const std::string& fileName,
+namespace {
+
+// The lines of the text, one spreadsheet row at a time. A quoted field that
+// is still open at the end of its line holds a line break, as a spreadsheet
+// saves a cell with one; the row then goes on to the line where the field
+// closes. Such a row is taken as one only where its lines, each read on its
+// own, would be refused anyway (one of them has too few fields), so that no
+// table that reads line by line reads otherwise.
+class SpreadsheetRows {
+ public:
+  SpreadsheetRows(std::string_view text) : text_(text), lineEnds_(lineEndsOf(text)) {}
+
+  // One row: its first line and, when it holds a line break in a cell, the
+  // column of that cell and how many lines it takes.
+  struct Row {
+    int line = 0;  // in the file, from 1
+    std::string_view text;
+    int brokenColumn = 0;  // 0 when no cell of the row holds a line break
+    int lines = 1;
+  };
+
+  bool atEnd() const { return position_ >= text_.size(); }
+
+  Row next() {
+    const TextLine first = lineAt(text_, position_, lineEnds_);
+    Row row{line_, first.text, 0, 1};
+    position_ = first.next;
+    ++line_;
+    const int openColumn = columnOpenAtEnd(first.text, false);
+    if (openColumn == 0) {
+      return row;
+    }
+    // Where the open field closes, and whether a line on the way would be
+    // refused as too short (the header is never refused).
+    const bool firstTooShort = row.line != 1 && isShort(first.text);
+    bool tooShort = firstTooShort;
+    std::size_t position = position_;
+    int lines = 1;
+    for (bool open = true; open;) {
+      if (position >= text_.size()) {
+        // It never closes: the line alone, as a spreadsheet cannot read it.
+        row.brokenColumn = firstTooShort ? openColumn : 0;
+        return row;
+      }
+      const TextLine more = lineAt(text_, position, lineEnds_);
+      open = columnOpenAtEnd(more.text, true) != 0;
+      tooShort = tooShort || isShort(more.text);
+      position = more.next;
+      ++lines;
+    }
+    if (tooShort) {
+      row.brokenColumn = openColumn;
+      row.lines = lines;
+      position_ = position;
+      line_ += lines - 1;
+    }
+    return row;
+  }
+
+ private:
+  static bool isShort(std::string_view line) {
+    return !line.empty() && !holdsOnlyEmptyFields(line) && splitFields(line, nullptr) < stageInfoColumn::count;
+  }
+
+  std::string_view text_;
+  LineEnds lineEnds_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+void forEachCsvRow(ByteSpan contents, const std::string& fileName, const NoticeSink& notices,
                    const std::function<void(const CsvRow&, CsvProblems&)>& visit) {
-  const TableText table = tableTextOf(contents, fileName);
+  const TableText table = tableTextOf(contents, fileName, notices);
   const std::string_view text(reinterpret_cast<const char*>(table.contents.data()), table.contents.size());
   CsvProblems problems(fileName);
   CsvRow row;
   row.encoding = table.encoding;
-  const std::size_t headerEnd = text.find(static_cast<char>(lineFeed));
-  if (headerEnd == std::string_view::npos) {
-    return;
-  }
-  int line = 2;
-  for (std::size_t lineStart = headerEnd + 1; lineStart < text.size(); ++line) {
-    const std::size_t lineFeedAt = std::min(text.find(static_cast<char>(lineFeed), lineStart), text.size());
-    // End of file ends the last line as a line feed would, so a carriage
-    // return before it is a line end as well.
-    std::size_t lineEnd = lineFeedAt;
-    if (lineEnd != lineStart && text[lineEnd - 1] == static_cast<char>(carriageReturn)) {
-      --lineEnd;
+  SpreadsheetRows rows(text);
+  // Lines that a line break in a cell added: the spreadsheet's row numbers
+  // are the file's lines less these.
+  int linesInCells = 0;
+  for (bool header = true; !rows.atEnd(); header = false) {
+    const SpreadsheetRows::Row next = rows.next();
+    if (next.brokenColumn != 0 && !header) {
+      problems.add(next.line, next.brokenColumn,
+                   "セルの中で改行されています（表計算ソフトの " + std::to_string(next.line - linesInCells) +
+                       " 行目）。セルの中の改行を消してから保存し直してください。");
     }
-    const std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);
-    lineStart = lineFeedAt == text.size() ? text.size() : lineFeedAt + 1;
-    if (lineText.empty()) {
+    linesInCells += next.lines - 1;
+    // The header is skipped whatever it holds.
+    if (header || next.brokenColumn != 0 || next.text.empty() || holdsOnlyEmptyFields(next.text)) {
       continue;
     }
-    const std::size_t fieldCount = splitFields(lineText, row);
+    const std::size_t fieldCount = splitFields(next.text, &row);
     if (fieldCount < row.fields.size()) {
-      problems.add(line, "列が " + std::to_string(stageInfoColumn::count) + " 個必要ですが、" +
-                             std::to_string(fieldCount) + " 個しかありません。");
+      if (const std::optional<char> separator = otherSeparator(next.text)) {
+        problems.add(next.line, std::string("項目が") + (*separator == '\t' ? "タブ" : "セミコロン（;）") +
+                                    "で区切られています。区切りをコンマ（,）にして保存し直してください"
+                                    "（Excel なら「CSV (コンマ区切り)」か「CSV UTF-8 (コンマ区切り)」、"
+                                    "LibreOffice Calc なら「テキスト CSV」で区切りに「,」を選びます）。");
+      } else {
+        problems.add(next.line, "列が " + std::to_string(stageInfoColumn::count) + " 個必要ですが、" +
+                                    std::to_string(fieldCount) + " 個しかありません。");
+      }
       continue;
     }
-    row.line = line;
+    row.line = next.line;
     visit(row, problems);
   }
   problems.throwIfAny();
@@ -287,8 +472,9 @@ std::optional<std::int32_t> csvNumber(const CsvRow& row, int column, CsvProblems
   }
   if (!value) {
     problems.add(row, column,
-                 csvColumnLabel(column) + "は -2147483648 から 2147483647 までの整数で書いてください" +
-                     csvFieldForMessage(row, column) + "。");
+                 csvColumnLabel(column) + (column >= stageInfoColumn::firstNormalCount ? " " : "") +
+                     "は -2147483648 から 2147483647 までの整数で書いてください" + csvFieldForMessage(row, column) +
+                     "。");
   }
   return value;
 }

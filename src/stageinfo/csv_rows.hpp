@@ -51,6 +51,7 @@ class CsvProblems {
   // A problem of the row at one of its columns (from 1), or of the whole row.
   void add(const CsvRow& row, int column, const std::string& problem);
   void add(int line, const std::string& problem);
+  void add(int line, int column, const std::string& problem);
 
   // When there is a problem, an InputError with one line per problem in line
   // and column order, at most 20 of them and then one that says how many
@@ -62,7 +63,7 @@ class CsvProblems {
     int column;  // 0 for the whole row
     std::string message;
   };
-  void add(int line, int column, std::string message);
+  void record(int line, int column, std::string message);
   void finishLine();
 
   std::string fileName_;
@@ -73,15 +74,24 @@ class CsvProblems {
 };
 
 // The stage rows of the table's contents, in UTF-8 or Shift_JIS (see
-// tableTextOf), given to `visit` one at a time in file order, so that reading
-// a table takes memory for what its readers keep rather than for every row at
-// once. The first line is a header and is skipped whatever it holds; blank
-// lines are skipped; a carriage return at the end of a line is dropped; the
-// last line may lack its line feed. A row with fewer than 18 fields is a
-// problem of its line and is not visited; fields after the 18th are ignored.
-// After the last row, the problems that were found (see CsvProblems) are
-// thrown as one InputError.
-void forEachCsvRow(ByteSpan contents, const std::string& fileName,
+// tableTextOf, which tells `notices` of a reading that is not certain), given
+// to `visit` one at a time in file order, so that reading a table takes
+// memory for what its readers keep rather than for every row at once.
+//
+// Lines end at a line feed, a carriage return before it dropped; in a table
+// whose first line ends with a carriage return alone, at any carriage return,
+// line feed or both. The last line may lack its line end. The first line is a
+// header and is skipped whatever it holds. Blank lines are skipped, and so are
+// rows of only empty fields (",,,,", as spreadsheets save an empty row).
+//
+// A row with fewer than 18 fields is a problem of its line and is not
+// visited; fields after the 18th are ignored. The problem names its cause
+// where the line shows it: a quoted field that does not close on its line (a
+// line break inside a cell: the row, with the lines the cell goes on to, is
+// one problem at the cell, with the row as the spreadsheet numbers it), or a
+// row of tabs or semicolons rather than commas. After the last row, the
+// problems that were found (see CsvProblems) are thrown as one InputError.
+void forEachCsvRow(ByteSpan contents, const std::string& fileName, const NoticeSink& notices,
                    const std::function<void(const CsvRow&, CsvProblems&)>& visit);
 
 // A Shift_JIS number field: an optional sign and decimal digits, each

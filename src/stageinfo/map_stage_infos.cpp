@@ -6,9 +6,9 @@
 
 namespace stagegen {
 
-std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName) {
+std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName, const NoticeSink& notices) {
   std::vector<MapStageInfo> stages;
-  forEachCsvRow(contents, fileName, [&stages](const CsvRow& row, CsvProblems& problems) {
+  forEachCsvRow(contents, fileName, notices, [&stages](const CsvRow& row, CsvProblems& problems) {
     MapStageInfo stage;
     stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, problems).value_or(0);
     stage.normalName = csvText(row, stageInfoColumn::normalName, longestMapText, problems);

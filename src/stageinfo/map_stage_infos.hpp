@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "codec/notices.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {
@@ -17,6 +18,7 @@ inline constexpr std::size_t longestMapText = 999;
 // stage in at least one mode. A malformed row is an InputError at
 // "fileName:line:column"; only the columns this reader uses are checked (the
 // world and the counts are not).
-std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName);
+std::vector<MapStageInfo> readMapStageInfos(ByteSpan contents, const std::string& fileName,
+                                            const NoticeSink& notices = {});
 
 }  // namespace stagegen

@@ -40,14 +40,15 @@ std::int32_t checkedSum(std::int32_t total, std::int32_t count, const CsvRow& ro
 
 }  // namespace
 
-StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName, PaletteVariant variant) {
+StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName, PaletteVariant variant,
+                                  const NoticeSink& notices) {
   constexpr std::size_t grandTotal = worldCount;
   // World 10 has its own total but is not part of the grand total.
   constexpr std::size_t worldsInGrandTotal = worldCount - 1;
 
   const ModeColumns columns = columnsOf(variant);
   StageInfoTable table;
-  forEachCsvRow(contents, fileName, [&](const CsvRow& row, CsvProblems& problems) {
+  forEachCsvRow(contents, fileName, notices, [&](const CsvRow& row, CsvProblems& problems) {
     StageInfo stage;
     stage.stageNumber = csvNumber(row, stageInfoColumn::stageNumber, problems).value_or(0);
     const std::optional<std::int32_t> world = csvNumber(row, stageInfoColumn::world, problems);

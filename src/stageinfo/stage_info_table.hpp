@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "codec/notices.hpp"
 #include "stageinfo/stage_info.hpp"
 
 namespace stagegen {
@@ -18,6 +19,7 @@ inline constexpr std::size_t longestPaletteName = 99;
 // when only the other mode names the stage, and named "仮" when neither does.
 // A malformed row is an InputError at "fileName:line:column"; only the columns
 // this reader uses are checked.
-StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName, PaletteVariant variant);
+StageInfoTable readStageInfoTable(ByteSpan contents, const std::string& fileName, PaletteVariant variant,
+                                  const NoticeSink& notices = {});
 
 }  // namespace stagegen

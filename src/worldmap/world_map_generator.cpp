@@ -73,7 +73,8 @@ void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, cons
   }
 }
 
-void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices) {
+void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices,
+                          const NoticeSink& tableNotices) {
   const std::filesystem::path result = folder / hostPath(resultWorldMapFileName);
   // What killed runs left goes also when this run fails on its inputs.
   removeStaleTemporaries(result);
@@ -90,7 +91,7 @@ void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink&
 
   const std::optional<ByteBuffer> tableBytes = readOptionalInputFile(folder / hostPath(stageInfoFileName));
   const std::vector<MapStageInfo> stages =
-      readMapStageInfos(tableBytes ? ByteSpan(*tableBytes) : ByteSpan(), std::string(stageInfoFileName));
+      readMapStageInfos(tableBytes ? ByteSpan(*tableBytes) : ByteSpan(), std::string(stageInfoFileName), tableNotices);
 
   const std::size_t eventCount = countStageEvents(stages);
   if (eventCount != 0) {
@@ -110,6 +111,13 @@ void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink&
   }
 
   replaceFileAtomically(result, [&](const ByteSink& write) { streamRecordFile(worldMap, write, notices); });
+  if (!tableBytes) {
+    // A table saved under another name (Explorer hides ".csv", so that
+    // "ステージ情報.csv.csv" looks right) would otherwise go unnoticed.
+    report(tableNotices, std::string(stageInfoFileName) + ": 見つからないため、" +
+                             std::string(templateWorldMapFileName) + " をイベントを追加せずにそのまま " +
+                             std::string(resultWorldMapFileName) + " に書き込みました。\n");
+  }
 }
 
 }  // namespace stagegen

@@ -33,8 +33,12 @@ void appendStageEvents(WorldMap& worldMap, const StageEvent& eventTemplate, cons
 
 // One run of the world map generator in `folder`: reads the template world
 // map, the stage event template and the stage information table, appends the
-// stages' events, and replaces the result file. Any failure is a ToolError
-// that names its file, thrown before the result file is touched.
-void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices);
+// stages' events, and replaces the result file. Without a table the result is
+// the template world map unchanged, and `tableNotices` is told so once it is
+// written; it is also told how the table's encoding was read where that is
+// not certain. The formats' notices go to `notices`. Any failure is a
+// ToolError that names its file, thrown before the result file is touched.
+void runWorldMapGenerator(const std::filesystem::path& folder, const NoticeSink& notices,
+                          const NoticeSink& tableNotices);
 
 }  // namespace stagegen

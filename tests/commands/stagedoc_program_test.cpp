@@ -74,7 +74,7 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   folder.write("a.cha", characterBytes("A"));
   ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
   const std::vector<std::string> files = folder.entries();
-  const std::string help = " (stagedoc --help で使い方を示します)";
+  const std::string help = " (stagedoc --help で使い方を示します)。";
   const std::vector<UsageCase> cases = {
       {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv) がありません" + help},
       {{"show", "a.cha"},

@@ -76,7 +76,7 @@ Outcome runOnRecords(const TemporaryFolder& folder, PaletteVariant variant) {
 
 Outcome runTool(const TemporaryFolder& folder, PaletteVariant variant) {
   RecordedNotices notices;
-  runPaletteGenerator(folder.path(), variant, notices.sink());
+  runPaletteGenerator(folder.path(), variant, notices.sink(), {});
   return {folder.read(files::resultStage(variant)), notices.text};
 }
 
@@ -295,7 +295,7 @@ TEST(CarriedStage, AStageThatFailsLateFailsTheRunBeforeAnythingElse) {
     RecordedNotices notices;
     std::string error;
     try {
-      runPaletteGenerator(folder.path(), PaletteVariant::Normal, notices.sink());
+      runPaletteGenerator(folder.path(), PaletteVariant::Normal, notices.sink(), {});
     } catch (const std::exception& thrown) {
       error = thrown.what();
     }

@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     if (tool == "dump") {
       dumpDocument(std::string(palette_files::templateStage), std::nullopt, std::string("dump.json"));
     } else {
-      runPaletteGenerator(".", PaletteVariant::Normal, consoleNotices());
+      runPaletteGenerator(".", PaletteVariant::Normal, consoleNotices(), tableNoticesOnStandardError());
     }
   });
 }

@@ -17,13 +17,14 @@ namespace {
 using fixtures::bytesOf;
 using fixtures::ErrorPlace;
 using fixtures::expectInputError;
+using fixtures::expectToolError;
 
 const std::string fileName = "ステージ情報.csv";
 
 // All rows of the contents, in file order.
 std::vector<CsvRow> splitCsvRows(ByteSpan contents, const std::string& name) {
   std::vector<CsvRow> rows;
-  forEachCsvRow(contents, name, [&rows](const CsvRow& row, CsvProblems&) { rows.push_back(row); });
+  forEachCsvRow(contents, name, {}, [&rows](const CsvRow& row, CsvProblems&) { rows.push_back(row); });
   return rows;
 }
 
@@ -108,6 +109,16 @@ TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
       {"CRLF", "h\r\n" + row1 + "\r\n" + row2 + "\r\n", {{2, "1"}, {3, "2"}}},
       {"CRLF, last row without line feed", "h\r\n" + row1 + "\r\n" + row2 + "\r", {{2, "1"}, {3, "2"}}},
       {"blank lines counted but skipped", "h\n\n" + row1 + "\n\r\n\n" + row2 + "\n\n", {{3, "1"}, {6, "2"}}},
+      // Carriage returns alone, as the old Mac form of CSV ends its lines.
+      {"CR only", "h\r" + row1 + "\r" + row2 + "\r", {{2, "1"}, {3, "2"}}},
+      {"CR only, last row without line end", "h\r" + row1 + "\r" + row2, {{2, "1"}, {3, "2"}}},
+      {"CR only, blank lines", "h\r\r" + row1 + "\r\r\r" + row2, {{3, "1"}, {6, "2"}}},
+      {"CR first, then any line end", "h\r" + row1 + "\r\n" + row2 + "\n" + row1, {{2, "1"}, {3, "2"}, {4, "1"}}},
+      {"CR alone only after the header", "h\n" + row1 + "\r" + row2 + "\n", {{2, "1"}}},
+      // An empty row as spreadsheets save it.
+      {"rows of only empty fields",
+       "h\n" + std::string(17, ',') + "\n" + row1 + "\n,\n\"\",,\"\"\r\n" + row2,
+       {{3, "1"}, {6, "2"}}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<int, std::string>> got;
@@ -135,8 +146,54 @@ TEST(CsvRows, AShortRowIsAnErrorNamingItsLine) {
   const std::string contents = "h\n" + rowStartingWith("1") + "\n\n1,2,3\n" + rowStartingWith("2") + "\n";
   EXPECT_EQ(expectInputError([&] { (void)splitCsvRows(bytesOf(contents), fileName); }, fileName, ErrorPlace::atLine(4)),
             "ステージ情報.csv:4: 列が 18 個必要ですが、3 個しかありません。");
-  // A line of blanks is not a blank line.
+  // A line of blanks is not a blank line, nor is a row of blank fields.
   EXPECT_THROW((void)splitCsvRows(bytesOf("h\n \n"), fileName), InputError);
+  EXPECT_THROW((void)splitCsvRows(bytesOf("h\n, ,\n"), fileName), InputError);
+}
+
+// The message of a table's refusal.
+std::string refusalOf(const std::string& contents) {
+  return expectToolError([&] { (void)splitCsvRows(bytesOf(contents), fileName); }, ExitStatus::malformedInput,
+                         "ステージ情報.csv:");
+}
+
+TEST(CsvRows, ALineBreakInACellIsOneProblemAtTheCellWithTheSpreadsheetsRow) {
+  const std::string row = rowStartingWith("1");
+  const std::string breakAt3 = "1,1,\"Stage\none\",,0,0,0,0,0,0,,,0,0,0,0,0,0";
+  // In the last column, with the closing quote two lines on, and the row's
+  // fields in the lines after the break.
+  const std::string breakAt18 = "2,1,a,,0,0,0,0,0,0,,,0,0,0,0,0,\"5\n\n\"\"6\"\"\"";
+  const std::string problemAt3 =
+      "セルの中で改行されています（表計算ソフトの 2 行目）。セルの中の改行を消してから保存し直してください。";
+  EXPECT_EQ(refusalOf("h\n" + breakAt3 + "\n" + row + "\n" + breakAt18 + "\n1,2\n"),
+            "ステージ情報.csv:2:3: " + problemAt3 +
+                "\nステージ情報.csv:5:18: セルの中で改行されています（表計算ソフトの 4 行目）。"
+                "セルの中の改行を消してから保存し直してください。\n"
+                "ステージ情報.csv:8: 列が 18 個必要ですが、2 個しかありません。");
+  // Whatever the line ends.
+  EXPECT_EQ(refusalOf("h\r\n1,1,\"Stage\r\none\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r\n"),
+            "ステージ情報.csv:2:3: " + problemAt3);
+  EXPECT_EQ(refusalOf("h\r1,1,\"Stage\rone\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r"), "ステージ情報.csv:2:3: " + problemAt3);
+  // A quote that never closes: its line alone.
+  EXPECT_EQ(refusalOf("h\n1,1,\"Stage\n" + row + "\n"), "ステージ情報.csv:2:3: " + problemAt3);
+  // A header cell with a line break is part of the header.
+  EXPECT_EQ(splitCsvRows(bytesOf("\"No\",\"World\nnumber\",h\n" + row + "\n"), fileName).at(0).line, 3);
+  // Lines that each have their 18 fields are read one by one as before.
+  const std::string openAtEnd = row + ",\"more";
+  const std::vector<CsvRow> rows =
+      splitCsvRows(bytesOf("h\n" + openAtEnd + "\n" + rowStartingWith("3\"") + "\n"), fileName);
+  ASSERT_EQ(rows.size(), 2U);
+  EXPECT_EQ(rows[1].fields[0], "3\"");
+}
+
+TEST(CsvRows, ARowOfTabsOrSemicolonsIsSaidToBeSoWithHowToSaveItWithCommas) {
+  const std::string howToSave =
+      "で区切られています。区切りをコンマ（,）にして保存し直してください（Excel なら「CSV (コンマ区切り)」か"
+      "「CSV UTF-8 (コンマ区切り)」、LibreOffice Calc なら「テキスト CSV」で区切りに「,」を選びます）。";
+  EXPECT_EQ(refusalOf("h;w\n1;1;a;b\n1\t1\ta\n\"a,b\"\t1\t2\n1;2;3\t4\t5\n1,2;3\n"),
+            "ステージ情報.csv:2: 項目がセミコロン（;）" + howToSave + "\nステージ情報.csv:3: 項目がタブ" + howToSave +
+                "\nステージ情報.csv:4: 項目がタブ" + howToSave + "\nステージ情報.csv:5: 項目がタブ" + howToSave +
+                "\nステージ情報.csv:6: 列が 18 個必要ですが、2 個しかありません。");
 }
 
 TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
@@ -164,10 +221,10 @@ TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {
             "ステージ情報.csv:3:1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
             "と書かれています）。");
   EXPECT_EQ(messageAt(7, [&](CsvProblems& problems) { (void)csvNumber(row, 7, problems); })
-                .rfind("ステージ情報.csv:3:7: ノーマルの回数 3は", 0),
+                .rfind("ステージ情報.csv:3:7: ノーマルの回数 3 は", 0),
             0U);
   EXPECT_EQ(messageAt(15, [&](CsvProblems& problems) { (void)csvNumber(row, 15, problems); })
-                .rfind("ステージ情報.csv:3:15: ハードの回数 3は", 0),
+                .rfind("ステージ情報.csv:3:15: ハードの回数 3 は", 0),
             0U);
   EXPECT_EQ(messageAt(3, [&](CsvProblems& problems) { (void)csvText(row, 3, 99, problems); }),
             "ステージ情報.csv:3:3: ノーマルのステージ名 \"" + std::string(24, 'n') +

@@ -80,7 +80,7 @@ TEST(MapStageInfos, OnlyTheStageNumberIsReadAsANumber) {
   EXPECT_EQ(message.rfind("ステージ情報.csv:3:1: ステージ番号は", 0), 0U) << message;
 }
 
-TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) { EXPECT_THROW((void)read({",,,,"}), InputError); }
+TEST(MapStageInfos, AShortRowIsAnErrorEvenWhenItWouldBeDropped) { EXPECT_THROW((void)read({"1,,,"}), InputError); }
 
 }  // namespace
 }  // namespace stagegen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "stageinfo/table_encoding.hpp"
 #include "support/byte_builder.hpp"
 #include "support/expect_error.hpp"
+#include "support/recorded_notices.hpp"
 #include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 
@@ -27,6 +29,7 @@ using fixtures::csvLine;
 using fixtures::ErrorPlace;
 using fixtures::expectInputError;
 using fixtures::expectToolError;
+using fixtures::RecordedNotices;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
 using fixtures::stageRowFields;
@@ -37,31 +40,77 @@ const std::string byteOrderMark = "\xEF\xBB\xBF";
 
 std::string utf8(const std::string& shiftJis) { return decodeCodePage932(shiftJis).value(); }
 
-TEST(TableEncoding, IsUtf8WithItsMarkOrWhenValidWithACharacterOfThreeBytes) {
+// The notice of a reading that is not certain.
+const std::string uncertainReading =
+    "ステージ情報.csv: BOM のない UTF-8 として読みました（Shift_JIS としても読めるバイトです）。確実にするには、"
+    "BOM 付きの UTF-8 か Shift_JIS で保存し直してください（Shift_JIS の表なら、1 行目の見出しにかなを入れても"
+    "確実になります）。\n";
+
+TEST(TableEncoding, IsUtf8WithItsMarkOrWhenValidAndBeyondAsciiAndSaysSoWhereShiftJisReadsToo) {
   struct Case {
     const char* what;
     std::string contents;
     TableEncoding encoding;
     std::size_t markSize;
+    bool notice;
   };
   const Case cases[] = {
-      {"empty", "", TableEncoding::shiftJis, 0},
-      {"ASCII only", "h\n1,2,x\n", TableEncoding::shiftJis, 0},
-      {"Shift_JIS", "h\n" + sjis::forest + sjis::cave + "\n", TableEncoding::shiftJis, 0},
-      {"UTF-8 without its mark", "h\n森\n", TableEncoding::utf8, 0},
-      {"UTF-8 with its mark", byteOrderMark + "h\n森\n", TableEncoding::utf8, 3},
-      {"the mark alone", byteOrderMark, TableEncoding::utf8, 3},
-      {"ASCII with the mark", byteOrderMark + "h\n1\n", TableEncoding::utf8, 3},
-      {"a character of four bytes", "h\n😀\n", TableEncoding::utf8, 0},
-      // Half-width katakana in Shift_JIS can be valid UTF-8 of two bytes.
-      {"UTF-8 of two-byte characters only", "h\n\xC3\xA9\n", TableEncoding::shiftJis, 0},
-      {"valid UTF-8 but for one byte", "h\n森\x82\n", TableEncoding::shiftJis, 0},
+      {"empty", "", TableEncoding::shiftJis, 0, false},
+      {"ASCII only", "h\n1,2,x\n", TableEncoding::shiftJis, 0, false},
+      {"Shift_JIS", "h\n" + sjis::forest + sjis::cave + "\n", TableEncoding::shiftJis, 0, false},
+      // Half-width katakana that are no UTF-8: ｱｲ.
+      {"Shift_JIS, half-width", "h\n\xB1\xB2\n", TableEncoding::shiftJis, 0, false},
+      {"valid UTF-8 but for one byte", "h\n森\x82\n", TableEncoding::shiftJis, 0, false},
+      {"UTF-8 that Shift_JIS cannot read", "h\nステージ\n", TableEncoding::utf8, 0, false},
+      {"UTF-8 with its mark", byteOrderMark + "h\n森\n", TableEncoding::utf8, 3, false},
+      {"the mark alone", byteOrderMark, TableEncoding::utf8, 3, false},
+      {"ASCII with the mark", byteOrderMark + "h\n1\n", TableEncoding::utf8, 3, false},
+      {"a character of four bytes", "h\n😀\n", TableEncoding::utf8, 0, false},
+      {"two-byte characters only, no Shift_JIS", "h\nπ\n", TableEncoding::utf8, 0, false},
+      // Bytes that read both ways: the reading is said.
+      {"UTF-8 that Shift_JIS reads too", "h\n森\n", TableEncoding::utf8, 0, true},
+      {"two-byte characters only", "h\nStage α1,β±2,§1,¶7\n", TableEncoding::utf8, 0, true},
+      // ﾎｼ in Shift_JIS is μ in UTF-8.
+      {"Shift_JIS half-width katakana that are UTF-8",
+       "h\n\xCE\xBC"
+       "1\n",
+       TableEncoding::utf8, 0, true},
   };
   for (const Case& c : cases) {
-    const TableText text = tableTextOf(bytesOf(c.contents), fileName);
+    RecordedNotices notices;
+    const TableText text = tableTextOf(bytesOf(c.contents), fileName, notices.sink());
     EXPECT_EQ(text.encoding, c.encoding) << c.what;
     EXPECT_EQ(text.contents.size(), c.contents.size() - c.markSize) << c.what;
+    EXPECT_EQ(notices.text, c.notice ? uncertainReading : "") << c.what;
   }
+}
+
+TEST(TableEncoding, ATableOfTwoByteUtf8CharactersGivesTheNamesTypedAndSaysHowItWasRead) {
+  // α, ± and § are 83 BF, 81 7D and 81 98 in Shift_JIS; read as Shift_JIS,
+  // their UTF-8 bytes would be half-width katakana (ﾎｱ, ﾂｱ, ﾂｧ).
+  const std::string table = "No,World,Name\n" + csvLine(StageRow{1, 1, "Stage α1", "β±2", {}, "§1", "", {}}) + "\n";
+  RecordedNotices notices;
+  EXPECT_EQ(readMapStageInfos(bytesOf(table), fileName, notices.sink()), (std::vector<MapStageInfo>{{1,
+                                                                                                     "Stage \x83\xBF"
+                                                                                                     "1",
+                                                                                                     "\x83\xC0\x81\x7D"
+                                                                                                     "2",
+                                                                                                     "\x81\x98"
+                                                                                                     "1",
+                                                                                                     ""}}));
+  EXPECT_EQ(notices.text, uncertainReading);
+  // A Shift_JIS table that reads as UTF-8 (ﾃｽ is ý) is refused for a
+  // character that Shift_JIS lacks, and the notice says why.
+  RecordedNotices refused;
+  EXPECT_EQ(
+      expectInputError(
+          [&] {
+            (void)readStageInfoTable(bytesOf(stageInfoCsv({csvLine(StageRow{1, 1, "\xC3\xBD", "", {}, "", "", {}})})),
+                                     fileName, PaletteVariant::Normal, refused.sink());
+          },
+          fileName, ErrorPlace::atLine(2, 3)),
+      "ステージ情報.csv:2:3: ノーマルのステージ名 \"ý\" に Shift_JIS で表せない文字があります: 「ý」（U+00FD）。");
+  EXPECT_EQ(refused.text, uncertainReading);
 }
 
 TEST(TableEncoding, Utf16IsRefusedWithHowToSaveTheTableInstead) {
@@ -171,7 +220,7 @@ TEST(QuotedFields, AFieldQuotedWholeIsItsContentAndAnyOtherKeepsItsQuotes) {
     for (std::size_t k = c.fields.size(); k < 18; ++k) {
       line += ",";
     }
-    forEachCsvRow(bytesOf("h\n" + line + "\n"), fileName, [&](const CsvRow& row, CsvProblems&) {
+    forEachCsvRow(bytesOf("h\n" + line + "\n"), fileName, {}, [&](const CsvRow& row, CsvProblems&) {
       got.assign(row.fields.begin(), row.fields.begin() + static_cast<std::ptrdiff_t>(c.fields.size()));
     });
     EXPECT_EQ(got, c.fields) << c.line;
@@ -195,10 +244,10 @@ TEST(TableProblems, EveryProblemIsReportedInLineAndColumnOrder) {
     return at +
            "1: ステージ番号は -2147483648 から 2147483647 までの整数で書いてください（\"１x\" と書かれています）。\n" +
            at + "2: ワールド番号は 1 から 10 までで書いてください（\"11\" と書かれています）。\n" + at +
-           "5: ノーマルの回数 1は -2147483648 から 2147483647 までの整数で書いてください（\"－\" "
+           "5: ノーマルの回数 1 は -2147483648 から 2147483647 までの整数で書いてください（\"－\" "
            "と書かれています）。\n" +
            at +
-           "10: ノーマルの回数 6は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
+           "10: ノーマルの回数 6 は -2147483648 から 2147483647 までの整数で書いてください（\"x\" "
            "と書かれています）。\n" +
            at +
            "11: ハードのステージ名 \"hhhhhhhhhhhhhhhhhhhhhhhh…\" が長すぎます（Shift_JIS で 100 バイト、最大 99 "
@@ -249,10 +298,22 @@ TEST(TableProblems, AFieldIsQuotedAsTypedWhateverItsCharacters) {
 }
 
 // A random table in Shift_JIS of what authors write, mistakes among it:
-// names of kanji, kana, half-width katakana, Greek (two bytes in UTF-8),
-// quotes and commas; numbers half-width and full-width; short rows, blank
+// names of the kind's pieces (kanji, kana, half-width katakana, Greek, quotes
+// and commas, say); numbers of its digits, signs and blanks; short rows, blank
 // lines, both line ends.
-std::string randomTable(std::mt19937& random) {
+struct RandomTable {
+  std::vector<std::string> lines;  // a blank line is ""
+  std::string lineEnd;
+};
+
+struct TableKind {
+  std::vector<std::string> pieces;
+  std::vector<std::string> digits;
+  std::vector<std::string> signs;
+  std::vector<std::string> blanks;
+};
+
+RandomTable randomTable(std::mt19937& random, const TableKind& kind) {
   const auto pick = [&random](const std::vector<std::string>& choices) {
     return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
   };
@@ -260,12 +321,10 @@ std::string randomTable(std::mt19937& random) {
   // Half the tables hold mistakes.
   const bool mistakes = chance(50);
   const auto mistake = [&](int percent) { return mistakes && chance(percent); };
-  const std::vector<std::string> pieces = {sjis::forest, sjis::cave, "\x82\xA0", "\xB1\xB2", "\x83\x9F\x83\xA0",
-                                           "a",          "1",        " ",        "\"",       ",",
-                                           "\x81\x40",   "\x81\x60", "\x95\x5C"};
-  const std::vector<std::string> digits = {"0", "7", "\x82\x4F", "\x82\x58", "\x82\x53"};
-  const std::vector<std::string> signs = {"", "", "-", "+", "\x81\x7C", "\x81\x7B"};
-  const std::vector<std::string> blanks = {"", "", " ", "\t", "\x81\x40"};
+  const std::vector<std::string>& pieces = kind.pieces;
+  const std::vector<std::string>& digits = kind.digits;
+  const std::vector<std::string>& signs = kind.signs;
+  const std::vector<std::string>& blanks = kind.blanks;
   const auto text = [&] {
     std::string value;
     const int length = std::uniform_int_distribution<int>(0, mistake(5) ? 60 : 6)(random);
@@ -309,12 +368,55 @@ std::string randomTable(std::mt19937& random) {
     }
     lines.push_back(chance(3) ? "" : line);
   }
-  return stageInfoCsv(lines, chance(50) ? "\r\n" : "\n", "No,World," + sjis::display);
+  return {lines, chance(50) ? "\r\n" : "\n"};
 }
 
-// What each reader makes of a table: its results, or its refusal.
-std::string readersResults(const std::string& table) {
+// The tables read before spreadsheets were: a Shift_JIS text of these pieces
+// is never valid UTF-8, as the first byte beyond ASCII of each piece (0x81 to
+// 0x9F, or ｱ 0xB1) starts no UTF-8 character and no piece ends with a byte
+// that starts one. Numbers half-width and full-width.
+const TableKind kanaAndKanji = {{sjis::forest, sjis::cave, "\x82\xA0", "\xB1\xB2", "\x83\x9F\x83\xA0", "a", "1", " ",
+                                 "\"", ",", "\x81\x40", "\x81\x60", "\x95\x5C"},
+                                {"0", "7", "\x82\x4F", "\x82\x58", "\x82\x53"},
+                                {"", "", "-", "+", "\x81\x7C", "\x81\x7B"},
+                                {"", "", " ", "\t", "\x81\x40"}};
+// Names of characters of two bytes in UTF-8 that Shift_JIS holds, α β Ω ± §
+// ¶ ° ÷ а Я, among ASCII, and numbers of ASCII: in UTF-8 their bytes also
+// read as Shift_JIS. With π among them, whose bytes do not, they do not.
+const TableKind twoByteCharacters = {
+    {"\x83\xBF", "\x83\xC0", "\x83\xB6", "\x81\x7D", "\x81\x98", "\x81\xF7", "\x81\x8B", "\x81\x80", "\x84\x70",
+     "\x84\x60", "a", "b", "1", "2", " ", " ", "\"", ",", "Stage"},
+    {"0", "7"},
+    {"", "", "-", "+"},
+    {"", "", " ", "\t"}};
+TableKind withPi(TableKind kind) {
+  kind.pieces.push_back("\x83\xCE");
+  return kind;
+}
+
+// The table's text with `lineEnd`, a blank line written as `blankLine`.
+std::string tableText(
+    const RandomTable& table, const std::string& header, const std::string& lineEnd,
+    const std::function<std::string()>& blankLine = [] { return std::string(); }) {
+  std::vector<std::string> lines = table.lines;
+  for (std::string& line : lines) {
+    if (line.empty()) {
+      line = blankLine();
+    }
+  }
+  return stageInfoCsv(lines, lineEnd, header);
+}
+
+// What each reader makes of a table: its results, or its refusal; and what
+// they said of its reading.
+struct ReadersResults {
   std::string results;
+  std::string notices;
+};
+
+ReadersResults readersResults(const std::string& table) {
+  std::string results;
+  RecordedNotices notices;
   const auto record = [&results](auto read) {
     using Result = decltype(read());
     try {
@@ -324,9 +426,11 @@ std::string readersResults(const std::string& table) {
       return std::optional<Result>();
     }
   };
-  const auto normal = record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Normal); });
-  const auto hard = record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Hard); });
-  const auto map = record([&] { return readMapStageInfos(bytesOf(table), fileName); });
+  const auto normal =
+      record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Normal, notices.sink()); });
+  const auto hard =
+      record([&] { return readStageInfoTable(bytesOf(table), fileName, PaletteVariant::Hard, notices.sink()); });
+  const auto map = record([&] { return readMapStageInfos(bytesOf(table), fileName, notices.sink()); });
   for (const auto* result : {&normal, &hard}) {
     if (*result) {
       for (const auto& world : (*result)->stagesByWorld) {
@@ -349,24 +453,94 @@ std::string readersResults(const std::string& table) {
                  stage.hardName + "/" + stage.hardNote + "\n";
     }
   }
-  return results;
+  return {results, notices.text};
 }
 
-TEST(Utf8Tables, EveryRandomTableInUtf8GivesWhatItGivesInShiftJis) {
+bool isAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The table in UTF-8, with and without the mark, with CR-only line ends and
+// with its blank lines as rows of empty fields reads as the table itself: the
+// same results or the same refusal. `certain` is whether the bytes of UTF-8
+// without the mark read only as UTF-8.
+void expectEveryFormReadsAlike(const std::string& shiftJis, const ReadersResults& read, const std::string& crOnly,
+                               const std::string& emptyRows) {
+  SCOPED_TRACE(shiftJis);
+  const std::string utf8Text = utf8(shiftJis);
+  ASSERT_EQ(tableTextOf(bytesOf(utf8Text), fileName).encoding,
+            isAscii(utf8Text) ? TableEncoding::shiftJis : TableEncoding::utf8);
+  const ReadersResults utf8Read = readersResults(utf8Text);
+  ASSERT_EQ(utf8Read.results, read.results);
+  // Said once for each of the three readings when the bytes read both ways.
+  const bool bothWays = !isAscii(utf8Text) && isCodePage932Text(utf8Text);
+  ASSERT_EQ(utf8Read.notices, bothWays ? uncertainReading + uncertainReading + uncertainReading : "");
+  const ReadersResults marked = readersResults(byteOrderMark + utf8Text);
+  ASSERT_EQ(marked.results, read.results);
+  ASSERT_EQ(marked.notices, "");
+  ASSERT_EQ(readersResults(crOnly).results, read.results);
+  ASSERT_EQ(readersResults(emptyRows).results, read.results);
+}
+
+TEST(Utf8Tables, EveryRandomTableInEveryFormGivesWhatItGivesInShiftJis) {
   std::mt19937 random(18);
+  // The forms and the tables of two-byte characters draw from their own
+  // generator, so that the tables above stay those they were.
+  std::mt19937 forms(31);
+  const auto emptyRow = [&forms] {
+    const int commas = std::uniform_int_distribution<int>(1, 20)(forms);
+    return commas == 20 ? std::string("\"\",,\"\"") : std::string(static_cast<std::size_t>(commas), ',');
+  };
+  const std::string header = "No,World," + sjis::display;
   int refused = 0;
+  int saidBothWays = 0;
+  int certainUtf8 = 0;
+  int brokenCells = 0;
   for (int table = 0; table < 400; ++table) {
-    const std::string shiftJis = randomTable(random);
-    const std::string results = readersResults(shiftJis);
-    refused += results.find("ステージ情報.csv:") != std::string::npos ? 1 : 0;
-    SCOPED_TRACE(shiftJis);
-    ASSERT_EQ(tableTextOf(bytesOf(utf8(shiftJis)), fileName).encoding, TableEncoding::utf8);
-    ASSERT_EQ(readersResults(utf8(shiftJis)), results);
-    ASSERT_EQ(readersResults(byteOrderMark + utf8(shiftJis)), results);
+    const RandomTable shiftJisTable = randomTable(random, kanaAndKanji);
+    const std::string shiftJis = tableText(shiftJisTable, header, shiftJisTable.lineEnd);
+    const ReadersResults read = readersResults(shiftJis);
+    refused += read.results.find("ステージ情報.csv:") != std::string::npos ? 1 : 0;
+    ASSERT_EQ(read.notices, "") << shiftJis;
+    expectEveryFormReadsAlike(shiftJis, read, tableText(shiftJisTable, header, "\r"),
+                              tableText(shiftJisTable, header, shiftJisTable.lineEnd, emptyRow));
+
+    // A line break in a cell of a row, now and then: one refusal at the cell
+    // in every form.
+    RandomTable broken = shiftJisTable;
+    for (std::string& line : broken.lines) {
+      if (!line.empty() && std::uniform_int_distribution<int>(0, 99)(forms) < 5) {
+        line = "\"" + sjis::forest + "\n" + sjis::cave + "\"," + line;
+      }
+    }
+    if (broken.lines != shiftJisTable.lines) {
+      const std::string brokenText = tableText(broken, header, broken.lineEnd);
+      const ReadersResults brokenRead = readersResults(brokenText);
+      ASSERT_NE(brokenRead.results.find("セルの中で改行されています"), std::string::npos) << brokenText;
+      ++brokenCells;
+      expectEveryFormReadsAlike(brokenText, brokenRead, tableText(broken, header, "\r"),
+                                tableText(broken, header, broken.lineEnd, emptyRow));
+    }
+
+    // Names of characters of two bytes in UTF-8 under a header of ASCII: in
+    // UTF-8 such a table often reads as Shift_JIS too.
+    const RandomTable twoByte = randomTable(forms, table % 2 == 0 ? twoByteCharacters : withPi(twoByteCharacters));
+    const std::string twoByteShiftJis = tableText(twoByte, "No,World,Name", twoByte.lineEnd);
+    const ReadersResults twoByteRead = readersResults(twoByteShiftJis);
+    ASSERT_EQ(twoByteRead.notices, "") << twoByteShiftJis;
+    expectEveryFormReadsAlike(twoByteShiftJis, twoByteRead, tableText(twoByte, "No,World,Name", "\r"),
+                              tableText(twoByte, "No,World,Name", twoByte.lineEnd, emptyRow));
+    const std::string twoByteUtf8 = utf8(twoByteShiftJis);
+    if (!isAscii(twoByteUtf8)) {
+      (isCodePage932Text(twoByteUtf8) ? saidBothWays : certainUtf8) += 1;
+    }
   }
-  // Both kinds of table were met.
+  // Every kind of table was met.
   EXPECT_GT(refused, 50);
   EXPECT_LT(refused, 350);
+  EXPECT_GT(brokenCells, 50);
+  EXPECT_GT(saidBothWays, 20);
+  EXPECT_GT(certainUtf8, 20);
 }
 
 }  // namespace

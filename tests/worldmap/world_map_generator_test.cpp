@@ -108,7 +108,7 @@ TEST(RunWorldMapGenerator, WritesTheTemplateWithOneEventPerStageAndModeWhateverT
     writeTemplates(folder);
     folder.write("ステージ情報.csv", bytesOf(stageInfoCsv(fixture.lines, lineEnd)));
     folder.write("WorldMap(生成結果).dat", bytesOf("an earlier result, longer than nothing"));
-    runWorldMapGenerator(folder.path(), {});
+    runWorldMapGenerator(folder.path(), {}, {});
     EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(fixture.expected()));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"WorldMap(生成用).dat", "WorldMap(生成結果).dat",
                                                           "ステージイベント.dat", "ステージ情報.csv"}));
@@ -132,7 +132,7 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
       if (table) {
         folder.write("ステージ情報.csv", bytesOf(*table));
       }
-      runWorldMapGenerator(folder.path(), {});
+      runWorldMapGenerator(folder.path(), {}, {});
       EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(markedTemplateWorldMap()))
           << what << (withStageEvent ? "" : ", no stage event file");
     }
