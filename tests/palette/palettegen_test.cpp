@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/record_file.hpp"
+#include "codepage/code_page_932.hpp"
 #include "example_game.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
@@ -96,6 +97,40 @@ TEST(Palettegen, EachVariantWritesItsOwnResultFromItsOwnColumns) {
     const Stage result = readStageIn(folder, tool.result);
     EXPECT_EQ(result.palette.characters.elements[32].name, expected[t].firstStageName) << tool.name;
     EXPECT_EQ(result.palette.characters.elements[1].flows.size(), expected[t].controllerFlows) << tool.name;
+  }
+}
+
+// The example's table as spreadsheets also save it: with carriage returns
+// alone as line ends (the old Mac form), with empty rows as rows of empty
+// fields, in UTF-8 with and without the mark. Each gives the result of the
+// table as it is, without a word.
+TEST(Palettegen, TheTableAsSpreadsheetsSaveItGivesTheResultOfTheTableItself) {
+  const std::string table = example::stageInfoCsv(example::stageRows());
+  std::string crOnly;
+  std::string emptyRows;
+  for (const char byte : table) {
+    if (byte != '\n') {
+      crOnly += byte;
+    }
+    emptyRows += byte;
+    if (byte == '\n') {
+      emptyRows += std::string(17, ',') + "\r\n";
+    }
+  }
+  const std::string utf8 = decodeCodePage932(table).value();
+  for (const Tool& tool : tools) {
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder);
+    ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
+    const ByteBuffer expected = folder.read(tool.result);
+    for (const std::string& form : {crOnly, emptyRows, utf8, "\xEF\xBB\xBF" + utf8}) {
+      folder.write(stageTableFile, bytesOf(form));
+      std::filesystem::remove(folder.pathOf(tool.result));
+      const ProgramResult run = runProgram(tool.program, folder.path());
+      EXPECT_EQ(run.exitStatus, 0) << tool.name << ": " << run.standardError;
+      EXPECT_EQ(run.standardError, "") << tool.name;
+      EXPECT_EQ(folder.read(tool.result), expected) << tool.name;
+    }
   }
 }
 

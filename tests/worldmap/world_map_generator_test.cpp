@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/byte_builder.hpp"
+#include "support/recorded_notices.hpp"
 #include "support/shift_jis_samples.hpp"
 #include "support/stage_info_fixtures.hpp"
 #include "support/temporary_folder.hpp"
@@ -17,6 +18,7 @@ using fixtures::bytesOf;
 using fixtures::csvLine;
 using fixtures::markedStageEventTemplate;
 using fixtures::markedTemplateWorldMap;
+using fixtures::RecordedNotices;
 using fixtures::stageEventFixtureBytes;
 using fixtures::stageInfoCsv;
 using fixtures::StageRow;
@@ -103,7 +105,7 @@ void writeTemplates(const TemporaryFolder& folder) {
 
 TEST(RunWorldMapGenerator, WritesTheTemplateWithOneEventPerStageAndModeWhateverTheLineEnds) {
   const GeneratorFixture fixture;
-  for (const std::string_view lineEnd : {"\n", "\r\n"}) {
+  for (const std::string_view lineEnd : {"\n", "\r\n", "\r"}) {
     const TemporaryFolder folder;
     writeTemplates(folder);
     folder.write("ステージ情報.csv", bytesOf(stageInfoCsv(fixture.lines, lineEnd)));
@@ -132,9 +134,15 @@ TEST(RunWorldMapGenerator, WithoutStagesTheResultIsTheTemplateAndNoStageEventIsN
       if (table) {
         folder.write("ステージ情報.csv", bytesOf(*table));
       }
-      runWorldMapGenerator(folder.path(), {}, {});
+      RecordedNotices notices;
+      runWorldMapGenerator(folder.path(), {}, notices.sink());
       EXPECT_EQ(folder.read("WorldMap(生成結果).dat"), worldMapFixtureBytes(markedTemplateWorldMap()))
           << what << (withStageEvent ? "" : ", no stage event file");
+      // Only a missing table is said: it may be there under another name.
+      EXPECT_EQ(notices.text, table ? ""
+                                    : "ステージ情報.csv: 見つからないため、WorldMap(生成用).dat をイベントを追加せずに"
+                                      "そのまま WorldMap(生成結果).dat に書き込みました。\n")
+          << what;
     }
   }
 }

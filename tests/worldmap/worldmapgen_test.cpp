@@ -173,6 +173,52 @@ TEST(Worldmapgen, ATableSavedAsUtf8GivesTheResultOfTheSameTableInShiftJis) {
   EXPECT_EQ(expected, worldMapFixtureBytes(map));
 }
 
+// Names of characters of two bytes in UTF-8 (α, ±, §), saved without the
+// mark: their bytes read as Shift_JIS too, as half-width katakana. They give
+// the names typed, and the run says how it read them, on standard error
+// where the messages are (in a window of its own, in the window).
+TEST(Worldmapgen, ATableOfTwoByteUtf8CharactersGivesTheNamesTypedAndSaysHowItWasRead) {
+  const TemporaryFolder folder;
+  writeInputs(folder);
+  folder.write(stageTable, bytesOf("No,World,Name\n" + csvLine(StageRow{7, 1, "Stage α1", "β±2", {}, "§1", "", {}})));
+  const ProgramResult run = runProgram(worldmapgen, folder.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(
+      run.standardError,
+      redirectedOutputOf("ステージ情報.csv: BOM のない UTF-8 として読みました（Shift_JIS としても読めるバイトです）。"
+                         "確実にするには、BOM 付きの UTF-8 か Shift_JIS で保存し直してください（Shift_JIS "
+                         "の表なら、1 行目の見出しにかなを入れても確実になります）。\n"));
+  WorldMap expected = markedTemplateWorldMap();
+  appendStageEvents(expected, markedStageEventTemplate(),
+                    {MapStageInfo{7,
+                                  "Stage \x83\xBF"
+                                  "1",
+                                  "\x83\xC0\x81\x7D"
+                                  "2",
+                                  "\x81\x98"
+                                  "1",
+                                  ""}});
+  EXPECT_EQ(folder.read(result), worldMapFixtureBytes(expected));
+}
+
+// A table saved under another name (Explorer hides ".csv", so a name typed
+// with it gets two) leaves the run without stages: it writes the template
+// unchanged, with status 0, and says so.
+TEST(Worldmapgen, WithoutATableWritesTheTemplateUnchangedAndSaysSo) {
+  const TemporaryFolder folder;
+  writeInputs(folder);
+  std::filesystem::rename(folder.pathOf(stageTable), folder.pathOf("ステージ情報.csv.csv"));
+  const ProgramResult run = runProgram(worldmapgen, folder.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(
+      run.standardError,
+      redirectedOutputOf("ステージ情報.csv: 見つからないため、WorldMap(生成用).dat をイベントを追加せずにそのまま "
+                         "WorldMap(生成結果).dat に書き込みました。\n"));
+  EXPECT_EQ(folder.read(result), worldMapFixtureBytes(markedTemplateWorldMap()));
+}
+
 TEST(Worldmapgen, EveryMistakeOfTheTableIsALineOfItsOwnAndNothingIsWritten) {
   const TemporaryFolder folder;
   writeInputs(folder);
