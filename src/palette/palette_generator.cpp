@@ -82,14 +82,17 @@ void runPaletteGenerator(const std::filesystem::path& folder, PaletteVariant var
     // come before anything else the run reports.
     CarriedStage stage(stageFile.bytes(), std::string(files::templateStage), notices);
     HeldNotices later(notices);
+    HeldNotices laterOfTable(tableNotices);
     try {
-      generate(folder, variant, result, stage, stageFile, later, tableNotices);
+      generate(folder, variant, result, stage, stageFile, later, laterOfTable.sink());
     } catch (...) {
       stage.waitForCheck();
       later.release();
+      laterOfTable.release();
       throw;
     }
     later.release();
+    laterOfTable.release();
   });
 }
 

@@ -134,6 +134,51 @@ TEST(Palettegen, TheTableAsSpreadsheetsSaveItGivesTheResultOfTheTableItself) {
   }
 }
 
+// Names of two-byte UTF-8 characters under a header of ASCII, without the
+// mark: the bytes read as Shift_JIS too. The run reads them as UTF-8, says so
+// on standard error, and gives the result of the same table in Shift_JIS; a
+// run that then fails says it before its error.
+TEST(Palettegen, ATableThatReadsBothWaysIsReadAsUtf8AndSaidSo) {
+  std::vector<StageRow> rows = example::stageRows();
+  for (StageRow& row : rows) {
+    const std::string name = "Stage \x83\xBF" + std::to_string(row.stageNumber);  // α
+    row.normalName = row.normalName.empty() ? "" : name;
+    row.hardName = row.hardName.empty() ? "" : name + "\x81\x7D";  // ±
+    row.normalNote.clear();
+    row.hardNote.clear();
+  }
+  std::string shiftJis = "No,World,Name\r\n";
+  for (const StageRow& row : rows) {
+    shiftJis += example::csvLine(row) + "\r\n";
+  }
+  const std::string utf8 = decodeCodePage932(shiftJis).value();
+  ASSERT_TRUE(isCodePage932Text(utf8));
+  const std::string notice = redirectedOutputOf(
+      "ステージ情報.csv: BOM のない UTF-8 として読みました（Shift_JIS としても読めるバイトです）。確実にするには、BOM "
+      "付きの UTF-8 か Shift_JIS で保存し直してください（Shift_JIS の表なら、1 行目の見出しにかなを入れても確実に"
+      "なります）。\n");
+  for (const Tool& tool : tools) {
+    const TemporaryFolder folder;
+    writeCompleteInputs(folder);
+    folder.write(stageTableFile, bytesOf(shiftJis));
+    ASSERT_EQ(runProgram(tool.program, folder.path()).exitStatus, 0) << tool.name;
+    const ByteBuffer expected = folder.read(tool.result);
+    folder.write(stageTableFile, bytesOf(utf8));
+    std::filesystem::remove(folder.pathOf(tool.result));
+    const ProgramResult run = runProgram(tool.program, folder.path());
+    EXPECT_EQ(run.exitStatus, 0) << tool.name << ": " << run.standardError;
+    EXPECT_EQ(run.standardOutput, "") << tool.name;
+    EXPECT_EQ(run.standardError, notice) << tool.name;
+    EXPECT_EQ(folder.read(tool.result), expected) << tool.name;
+
+    std::filesystem::remove(folder.pathOf(firstPageFile));
+    const ProgramResult failed = runProgram(tool.program, folder.path());
+    EXPECT_EQ(failed.exitStatus, 66) << tool.name;
+    EXPECT_EQ(failed.standardError.rfind(notice + redirectedOutputOf(firstPageFile + ": "), 0), 0U)
+        << tool.name << ": " << failed.standardError;
+  }
+}
+
 TEST(Palettegen, NumbersWithoutALayoutAreReportedOnStandardOutputOnReadingAndOnWriting) {
   Stage stage = stageWithMarkedSlots();
   stage.palette.characters.elements[0].flows.resize(1);
