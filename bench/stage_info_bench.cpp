@@ -1,5 +1,9 @@
 // The stage information table at 10,000 rows, far beyond any game's, read by
-// both readers as Shift_JIS and as the UTF-8 that spreadsheets save.
+// both readers as Shift_JIS and as the UTF-8 that spreadsheets save (with the
+// mark, and without it, when the reader also checks whether the bytes read
+// as Shift_JIS); and a table whose every row opens a quoted field at its end
+// that the next row goes through, which the search for the field's end must
+// cross once, not once per row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,11 +45,27 @@ std::string largeTable() {
   return fixtures::stageInfoCsv(lines, "\r\n");
 }
 
-enum class Encoding { shiftJis, utf8 };
+// Rows of 18 fields, each with a field opened at its end: the quote in the
+// next row's third field closes it, and its last opens one again.
+std::string openQuotesTable() {
+  std::vector<std::string> lines(tableRows, "1,1,a\",,0,0,0,0,0,0,b,,0,0,0,0,0,\"0");
+  return fixtures::stageInfoCsv(lines, "\r\n");
+}
+
+enum class Encoding { shiftJis, utf8, utf8WithoutMark, openQuotes };
 
 std::string tableIn(Encoding encoding) {
-  const std::string table = largeTable();
-  return encoding == Encoding::shiftJis ? table : "\xEF\xBB\xBF" + decodeCodePage932(table).value();
+  switch (encoding) {
+    case Encoding::shiftJis:
+      return largeTable();
+    case Encoding::utf8:
+      return "\xEF\xBB\xBF" + decodeCodePage932(largeTable()).value();
+    case Encoding::utf8WithoutMark:
+      return decodeCodePage932(largeTable()).value();
+    case Encoding::openQuotes:
+      break;
+  }
+  return openQuotesTable();
 }
 
 template <class Read>
@@ -75,11 +95,15 @@ void StageInfoTableRead(benchmark::State& state) { readPaletteTable(state, Encod
 void StageInfoTableReadUtf8(benchmark::State& state) { readPaletteTable(state, Encoding::utf8); }
 void MapStageInfosRead(benchmark::State& state) { readMapTable(state, Encoding::shiftJis); }
 void MapStageInfosReadUtf8(benchmark::State& state) { readMapTable(state, Encoding::utf8); }
+void MapStageInfosReadUtf8WithoutMark(benchmark::State& state) { readMapTable(state, Encoding::utf8WithoutMark); }
+void MapStageInfosReadOpenQuotes(benchmark::State& state) { readMapTable(state, Encoding::openQuotes); }
 
 BENCHMARK(StageInfoTableRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StageInfoTableReadUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MapStageInfosRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MapStageInfosReadUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MapStageInfosReadUtf8WithoutMark)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MapStageInfosReadOpenQuotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace stagegen::bench
