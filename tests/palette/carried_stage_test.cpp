@@ -465,10 +465,12 @@ TEST(CarriedStage, TheCheckHandsItsNoticesOverToTheThreadOfTheRun) {
     std::size_t elsewhere = 0;
     const std::thread::id run = std::this_thread::get_id();
     try {
-      runPaletteGenerator(folder.path(), PaletteVariant::Normal, [&](std::string_view) {
-        ++notices;
-        elsewhere += std::this_thread::get_id() == run ? 0U : 1U;
-      });
+      runPaletteGenerator(folder.path(), PaletteVariant::Normal,
+                          [&](std::string_view) {
+                            ++notices;
+                            elsewhere += std::this_thread::get_id() == run ? 0U : 1U;
+                          },
+                          {});
     } catch (const InputError&) {
       EXPECT_TRUE(failsLate);
     }
