@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <bit>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "base/bytes.hpp"
 
@@ -45,22 +49,28 @@ inline std::int32_t loadInt32(const Byte* bytes) {
   }
 }
 
-inline void storeInt16(Byte* bytes, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes[0] = static_cast<Byte>(bits & 0xFFU);
-  bytes[1] = static_cast<Byte>(bits >> 8);
-}
-
-inline void storeInt32(Byte* bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
+// The one encoder of a fixed-width value: its bytes, least significant
+// first.
+template <std::integral T>
+inline void storeLittleEndian(Byte* bytes, T value) {
+  const auto bits = static_cast<std::make_unsigned_t<T>>(value);
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(bytes, &bits, sizeof bits);
   } else {
-    bytes[0] = static_cast<Byte>(bits & 0xFFU);
-    bytes[1] = static_cast<Byte>((bits >> 8) & 0xFFU);
-    bytes[2] = static_cast<Byte>((bits >> 16) & 0xFFU);
-    bytes[3] = static_cast<Byte>(bits >> 24);
+    for (std::size_t index = 0; index < sizeof bits; ++index) {
+      bytes[index] = static_cast<Byte>((bits >> (8 * index)) & 0xFFU);
+    }
   }
 }
+
+template <std::integral T>
+inline std::array<Byte, sizeof(T)> littleEndianBytes(T value) {
+  std::array<Byte, sizeof(T)> bytes;
+  storeLittleEndian(bytes.data(), value);
+  return bytes;
+}
+
+inline void storeInt16(Byte* bytes, std::int16_t value) { storeLittleEndian(bytes, value); }
+inline void storeInt32(Byte* bytes, std::int32_t value) { storeLittleEndian(bytes, value); }
 
 }  // namespace stagegen

@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <type_traits>
 
 #include "base/bytes.hpp"
+#include "codec/byte_output.hpp"
 #include "codec/byte_reader.hpp"
-#include "codec/little_endian.hpp"
 
 namespace stagegen {
 
@@ -26,9 +25,9 @@ namespace stagegen {
 //                                    (whose size or layout the read follows)
 //   void build(value, view)          makes the value that `view` stands for
 //   View view(value)                 the other way round, for writing
-//   void write(out, view)            the encoder, for any output that takes
-//                                    the byte writer's calls (ByteWriter,
-//                                    WriteBackComparison)
+//   void write(out, view)            the encoder, for any output of bytes
+//                                    (see ByteOutput: ByteWriter, BuiltBytes,
+//                                    WriteBackComparison, WrittenSize)
 //   size_t minimumSize(shape)        the fewest bytes it takes on disk
 //   void show(out, value)            its JSON form, as calls to a presenter
 //                                    (number, hex, text, count, keys)
@@ -94,15 +93,7 @@ struct StoredForm<T> {
   static View view(const T& value) { return value; }
   template <class Out>
   static void write(Out& out, View value) {
-    if constexpr (std::same_as<T, std::uint8_t>) {
-      out.writeUint8(value);
-    } else if constexpr (std::same_as<T, std::int8_t>) {
-      out.writeInt8(value);
-    } else if constexpr (std::same_as<T, std::int16_t>) {
-      out.writeInt16(value);
-    } else {
-      out.writeInt32(value);
-    }
+    out.write(value);
   }
   static constexpr std::size_t minimumSize(const T& /*shape*/) { return sizeof(T); }
   template <class Presenter>
@@ -141,29 +132,22 @@ struct StoredForm<std::array<Byte, N>> {
 
 // Compares what an encoder writes with the bytes that were read, as they are
 // written, holding nothing: the check of canonical form.
-class WriteBackComparison {
+class WriteBackComparison : public ByteOutput<WriteBackComparison> {
  public:
   explicit WriteBackComparison(ByteSpan stored) : stored_(stored) {}
-
-  void writeUint8(std::uint8_t value) { compare(&value, 1); }
-  void writeInt8(std::int8_t value) { writeUint8(static_cast<std::uint8_t>(value)); }
-  void writeInt16(std::int16_t value) {
-    std::array<Byte, 2> bytes;
-    storeInt16(bytes.data(), value);
-    compare(bytes.data(), bytes.size());
-  }
-  void writeInt32(std::int32_t value) {
-    std::array<Byte, 4> bytes;
-    storeInt32(bytes.data(), value);
-    compare(bytes.data(), bytes.size());
-  }
-  void writeBytes(ByteSpan bytes) { compare(bytes.data(), bytes.size()); }
-  void writeBytes(std::string_view bytes) { compare(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()); }
 
   // Whether everything written equals the stored bytes, and all of them.
   bool same() const noexcept { return same_ && written_ == stored_.size(); }
 
  private:
+  friend class ByteOutput<WriteBackComparison>;
+
+  template <std::size_t N>
+  void putValue(const std::array<Byte, N>& bytes) {
+    compare(bytes.data(), N);
+  }
+  void putRun(ByteSpan bytes) { compare(bytes.data(), bytes.size()); }
+
   void compare(const Byte* bytes, std::size_t size) {
     if (!same_ || size > stored_.size() - written_) {
       same_ = false;
@@ -182,17 +166,19 @@ class WriteBackComparison {
 };
 
 // Counts what an encoder writes.
-class WrittenSize {
+class WrittenSize : public ByteOutput<WrittenSize> {
  public:
-  void writeUint8(std::uint8_t /*value*/) { size_ += 1; }
-  void writeInt8(std::int8_t /*value*/) { size_ += 1; }
-  void writeInt16(std::int16_t /*value*/) { size_ += 2; }
-  void writeInt32(std::int32_t /*value*/) { size_ += 4; }
-  void writeBytes(ByteSpan bytes) { size_ += bytes.size(); }
-  void writeBytes(std::string_view bytes) { size_ += bytes.size(); }
   std::size_t size() const noexcept { return size_; }
 
  private:
+  friend class ByteOutput<WrittenSize>;
+
+  template <std::size_t N>
+  void putValue(const std::array<Byte, N>& /*bytes*/) {
+    size_ += N;
+  }
+  void putRun(ByteSpan bytes) { size_ += bytes.size(); }
+
   std::size_t size_ = 0;
 };
 
