@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/byte_reader.hpp"
+#include "codec/stored_form.hpp"
+
 namespace stagegen {
 
 // Lists are a signed 32-bit element count followed by the elements; a count of
@@ -30,20 +33,56 @@ inline constexpr bool isHeldList = false;
 template <class T>
 inline constexpr bool isHeldList<HeldList<T>> = true;
 
+// The fewest stored bytes of an element (codec/stored_size.hpp), which bounds
+// a list's count.
+template <class T>
+std::size_t minimumStoredSize();
+
 // A list's count as the walk handles it: the count as stored (or as it would
-// be written) and the number of elements held. The one place that says what
-// each kind of list does with its count.
+// be written) and the number of elements held.
 struct ListCountView {
   std::int32_t stored = 0;
   std::size_t elements = 0;
 };
 
+// A list's count as a stored form of its own, the one place that says what
+// each kind of list does with its count:
+//   View read(cursor, label)   the bounded read: a count that the bytes left
+//                              could not hold, at the element's fewest stored
+//                              bytes each, is refused before anything is
+//                              allocated for it; `label` names the elements
+//                              in the message
+//   View view(list)            the other way round, for writing
+//   void build(list, view)     the list with its count and as many default
+//                              elements as the count announces
+//   written(view)              the count that writing gives
+//   void write(out, view)      the encoder, for any output of bytes
+//   minimumSize                the bytes it takes on disk
 template <class List>
 struct StoredCount;
 
-template <class T>
-struct StoredCount<std::vector<T>> {
+namespace detail {
+// What both kinds of list store alike: the count as a 32-bit value.
+template <class List, class T>
+struct CountForm {
   using Element = T;
+  using View = ListCountView;
+  using Stored = std::int32_t;
+  static constexpr std::size_t minimumSize = sizeof(Stored);
+
+  static View read(ByteReader& in, const char* label) {
+    const Stored stored = StoredForm<Stored>::read(in, {});
+    return {stored, in.elementCount(stored, minimumStoredSize<T>(), label)};
+  }
+  template <class Out>
+  static void write(Out& out, View view) {
+    StoredForm<Stored>::write(out, StoredCount<List>::written(view));
+  }
+};
+}  // namespace detail
+
+template <class T>
+struct StoredCount<std::vector<T>> : detail::CountForm<std::vector<T>, T> {
   static ListCountView view(const std::vector<T>& list) {
     return {static_cast<std::int32_t>(list.size()), list.size()};
   }
@@ -56,8 +95,7 @@ struct StoredCount<std::vector<T>> {
 };
 
 template <class T>
-struct StoredCount<HeldList<T>> {
-  using Element = T;
+struct StoredCount<HeldList<T>> : detail::CountForm<HeldList<T>, T> {
   static ListCountView view(const HeldList<T>& list) { return {list.count, list.elements.size()}; }
   static void build(HeldList<T>& list, ListCountView view) {
     list.count = view.stored;

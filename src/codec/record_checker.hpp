@@ -70,19 +70,24 @@ class CheckMode : public WalkModeDefaults {
     static_cast<void>(name);
   }
 
-  template <class List>
-  std::size_t beginList(const char* label, const List& list) {
+  template <class List, class Elements>
+  void countedList(const char* label, const List& list, Elements&& elements) {
     const std::size_t begin = cursor_.offset();
-    using Element = typename StoredCount<List>::Element;
-    const std::int32_t count = cursor_.readInt32();
-    const ListCountView view{count, cursor_.elementCount(count, minimumStoredSize<Element>(), label)};
-    note(writesBack<std::int32_t>(StoredCount<List>::written(view), stored(begin)));
-    if (static_cast<const void*>(&list) == watchedList_) {
+    const ListCountView count = StoredCount<List>::read(cursor_, label);
+    note(writesBackAs<StoredCount<List>>(count, stored(begin)));
+    const bool watched = static_cast<const void*>(&list) == watchedList_;
+    if (watched) {
       outerCanonical_ = canonical_;
-      watchedCount_ = view.elements;
+      watchedCount_ = count.elements;
       stepWatched();
     }
-    return view.elements;
+    elements(count.elements);
+    if (watched) {
+      if (watchedOpen_) {
+        endWatchedElement();
+      }
+      canonical_ = outerCanonical_;
+    }
   }
   template <class List>
   const typename StoredCount<List>::Element& elementAt(const List& list, std::size_t index) {
@@ -98,15 +103,6 @@ class CheckMode : public WalkModeDefaults {
     // takes only the check that it has been found.
     static const auto& shape = shapeOf<typename StoredCount<List>::Element>();
     return shape;
-  }
-  template <class List>
-  void endList(const List& list) {
-    if (static_cast<const void*>(&list) == watchedList_) {
-      if (watchedOpen_) {
-        endWatchedElement();
-      }
-      canonical_ = outerCanonical_;
-    }
   }
   ByteReader::Scope enterElement(const char* label, std::size_t index) {
     return ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index));

@@ -26,13 +26,11 @@ class ReadMode : public WalkModeDefaults {
   void leaf(const char* /*name*/, T& value) {
     StoredForm<T>::build(value, StoredForm<T>::read(cursor_, value));
   }
-  template <class List>
-  std::size_t beginList(const char* label, List& list) {
-    const std::int32_t stored = cursor_.readInt32();
-    const ListCountView count{
-        stored, cursor_.elementCount(stored, minimumStoredSize<typename StoredCount<List>::Element>(), label)};
+  template <class List, class Elements>
+  void countedList(const char* label, List& list, Elements&& elements) {
+    const ListCountView count = StoredCount<List>::read(cursor_, label);
     StoredCount<List>::build(list, count);
-    return count.elements;
+    elements(count.elements);
   }
   ByteReader::Scope enterElement(const char* label, std::size_t index) {
     return ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index));

@@ -23,11 +23,11 @@ class WriteMode : public WalkModeDefaults {
   void leaf(const char* /*name*/, const T& value) {
     StoredForm<T>::write(out_, StoredForm<T>::view(value));
   }
-  template <class List>
-  std::size_t beginList(const char* /*label*/, const List& list) {
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, const List& list, Elements&& elements) {
     const ListCountView count = StoredCount<List>::view(list);
-    out_.writeInt32(StoredCount<List>::written(count));
-    return count.elements;
+    StoredCount<List>::write(out_, count);
+    elements(count.elements);
   }
   template <NumberSelected R>
   const R* selectPayload(const R& record, typename R::Number /*number*/) {

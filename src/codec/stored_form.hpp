@@ -182,13 +182,19 @@ class WrittenSize : public ByteOutput<WrittenSize> {
   std::size_t size_ = 0;
 };
 
-// Whether writing the leaf that `view` (read from `stored`) stands for gives
-// exactly `stored` back.
+// Whether writing what `view` (read from `stored`) stands for, by the stored
+// form `Form`, gives exactly `stored` back.
+template <class Form>
+bool writesBackAs(const typename Form::View& view, ByteSpan stored) {
+  WriteBackComparison comparison(stored);
+  Form::write(comparison, view);
+  return comparison.same();
+}
+
+// The same for a leaf.
 template <class T>
 bool writesBack(const typename StoredForm<T>::View& view, ByteSpan stored) {
-  WriteBackComparison comparison(stored);
-  StoredForm<T>::write(comparison, view);
-  return comparison.same();
+  return writesBackAs<StoredForm<T>>(view, stored);
 }
 
 // Whether a leaf read as `view` is written back as stored whatever its bytes.

@@ -23,10 +23,9 @@ class SizeMode : public WalkModeDefaults {
   void leaf(const char* /*name*/, const T& shape) {
     size_ += StoredForm<T>::minimumSize(shape);
   }
-  template <class List>
-  std::size_t beginList(const char* /*label*/, const List& /*list*/) {
-    size_ += sizeof(std::int32_t);
-    return 0;
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, const List& /*list*/, Elements&& /*elements*/) {
+    size_ += StoredCount<List>::minimumSize;
   }
   template <NumberSelected R>
   const R* selectPayload(const R& /*record*/, typename R::Number /*number*/) {

@@ -30,13 +30,16 @@ namespace stagegen {
 //   beginArray(array) / endArray()  around a fixed array's elements
 //   enterIndex(index)               a guard held while array element `index`
 //                                   is walked
-//   beginList(label, list)          the list's count: reads, writes or tells
-//                                   it, and returns how many elements to walk
-//                                   (at most, for a mode that learns the
-//                                   count only behind the elements)
+//   countedList(label, list, elements)
+//                                   the list's count (see StoredCount): reads,
+//                                   writes, sizes or shows it, and walks the
+//                                   elements by elements(most), which walks
+//                                   at most `most` of them and returns how
+//                                   many it walked; required
 //   hasElement(list, index, most)   whether there is element `index`: by
-//                                   default whether it is below `most`
-//   endList(list)                   behind a list's elements
+//                                   default whether it is below `most` (a
+//                                   mode that learns the count only behind
+//                                   the elements says so itself)
 //   beginRows(rows) / endRows()     around rows
 //   enterElement(label, index)      a guard held while a list element or row
 //                                   is walked: its place in the record path
@@ -73,8 +76,6 @@ struct WalkModeDefaults {
   bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
     return index < most;
   }
-  template <class List>
-  void endList(const List& /*list*/) {}
   template <class Rows>
   void beginRows(const Rows& /*rows*/) {}
   void endRows() {}
@@ -136,13 +137,15 @@ class Walk {
   template <class List>
   void list(const char* name, const char* label, List& list) {
     [[maybe_unused]] const auto guard = mode_.enterField(name);
-    const std::size_t most = mode_.beginList(label, list);
-    for (std::size_t index = 0; mode_.hasElement(list, index, most); ++index) {
-      [[maybe_unused]] const auto element = mode_.enterElement(label, index);
-      mode_.element(label, mode_.elementAt(list, index),
-                    [this, label](auto& walked) { this->walkValue(label, walked); });
-    }
-    mode_.endList(list);
+    mode_.countedList(label, list, [this, label, &list](std::size_t most) {
+      std::size_t index = 0;
+      for (; mode_.hasElement(list, index, most); ++index) {
+        [[maybe_unused]] const auto element = mode_.enterElement(label, index);
+        mode_.element(label, mode_.elementAt(list, index),
+                      [this, label](auto& walked) { this->walkValue(label, walked); });
+      }
+      return index;
+    });
   }
   template <class Rows>
   void rows(const char* name, const char* label, Rows& rows) {

@@ -8,7 +8,6 @@
 
 #include "base/bytes.hpp"
 #include "codec/byte_output.hpp"
-#include "codec/little_endian.hpp"
 
 namespace stagegen {
 
@@ -19,13 +18,30 @@ namespace stagegen {
 // ByteOutput).
 class BuiltBytes : public ByteOutput<BuiltBytes> {
  public:
-  // Sets the 32-bit value written at `offset`.
-  void setInt32At(std::size_t offset, std::int32_t value) {
-    for (const Byte byte : littleEndianBytes(value)) {
-      chunks_[offset / chunkSize][offset % chunkSize] = byte;
-      ++offset;
+  // An output that writes over the bytes from `offset` on, which have been
+  // written already: a count set once its elements are known.
+  class Overwrite : public ByteOutput<Overwrite> {
+   public:
+    Overwrite(BuiltBytes& bytes, std::size_t offset) : bytes_(bytes), offset_(offset) {}
+
+   private:
+    friend class ByteOutput<Overwrite>;
+
+    template <std::size_t N>
+    void putValue(const std::array<Byte, N>& bytes) {
+      putRun(bytes);
     }
-  }
+    void putRun(ByteSpan bytes) {
+      for (const Byte byte : bytes) {
+        bytes_.chunks_[offset_ / chunkSize][offset_ % chunkSize] = byte;
+        ++offset_;
+      }
+    }
+
+    BuiltBytes& bytes_;
+    std::size_t offset_;
+  };
+  Overwrite overwriteAt(std::size_t offset) { return Overwrite(*this, offset); }
 
   std::size_t size() const noexcept {
     return chunks_.empty() ? 0 : (chunks_.size() - 1) * chunkSize + chunks_.back().size();

@@ -72,24 +72,11 @@ void BuildMode::enterArrayOf(std::size_t size) {
   in_.enterArray();
 }
 
-std::size_t BuildMode::beginElements() {
-  lists_.push_back(ListInProgress{true, out_.size(), 0});
-  out_.writeInt32(0);
-  in_.enterArray();
-  return static_cast<std::size_t>(-1);
-}
-
-void BuildMode::endElements() {
-  const ListInProgress list = lists_.back();
-  lists_.pop_back();
-  if (!list.counted) {
-    return;
-  }
-  in_.leaveArray();
-  if (list.elements > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+std::int32_t BuildMode::countOfElements(std::size_t elements) const {
+  if (elements > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     fail("要素が多すぎます");
   }
-  out_.setInt32At(list.countAt, static_cast<std::int32_t>(list.elements));
+  return static_cast<std::int32_t>(elements);
 }
 
 std::int32_t BuildMode::readNegativeCount() {

@@ -62,35 +62,27 @@ class BuildMode : public WalkModeDefaults {
     in_.toElement(index);
     return {};
   }
-  template <class T>
-  std::size_t beginList(const char* /*label*/, const std::vector<T>& /*list*/) {
+  // A list's count is set behind its elements.
+  template <class T, class Elements>
+  void countedList(const char* /*label*/, const std::vector<T>& /*list*/, Elements&& elements) {
     requireArray();
-    return beginElements();
+    takeElements<std::vector<T>>(elements);
   }
-  template <class T>
-  std::size_t beginList(const char* /*label*/, const HeldList<T>& /*list*/) {
+  template <class T, class Elements>
+  void countedList(const char* /*label*/, const HeldList<T>& /*list*/, Elements&& elements) {
     if (in_.peek() == JsonCursor::Kind::array) {
-      return beginElements();
+      takeElements<HeldList<T>>(elements);
+      return;
     }
-    out_.writeInt32(readNegativeCount());
-    lists_.push_back(ListInProgress{false, 0, 0});
-    return 0;
+    StoredCount<HeldList<T>>::write(out_, ListCountView{readNegativeCount(), 0});
   }
   template <class List>
   bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
-    if (index >= most || !in_.toElement(index)) {
-      return false;
-    }
-    ++lists_.back().elements;
-    return true;
+    return index < most && in_.toElement(index);
   }
   template <class List>
   const typename StoredCount<List>::Element& elementAt(const List& /*list*/, std::size_t /*index*/) {
     return shapeOf<typename StoredCount<List>::Element>();
-  }
-  template <class List>
-  void endList(const List& /*list*/) {
-    endElements();
   }
   template <class Rows>
   void beginRows(const Rows& rows) {
@@ -146,16 +138,19 @@ class BuildMode : public WalkModeDefaults {
   [[noreturn]] void refuse(TakeRefusal refusal, std::size_t detail = 0) const;
 
  private:
-  struct ListInProgress {
-    bool counted = false;  // an array, whose count is set behind it
-    std::size_t countAt = 0;
-    std::size_t elements = 0;
-  };
-
   void requireArray();
   void enterArrayOf(std::size_t size);
-  std::size_t beginElements();
-  void endElements();
+  template <class List, class Elements>
+  void takeElements(Elements&& elements) {
+    const std::size_t countAt = out_.size();
+    StoredCount<List>::write(out_, ListCountView{});
+    in_.enterArray();
+    const std::size_t taken = elements(std::numeric_limits<std::size_t>::max());
+    in_.leaveArray();
+    BuiltBytes::Overwrite count = out_.overwriteAt(countAt);
+    StoredCount<List>::write(count, ListCountView{countOfElements(taken), taken});
+  }
+  std::int32_t countOfElements(std::size_t elements) const;
   std::int32_t readNegativeCount();
   std::int64_t readInteger(std::int64_t smallest, std::int64_t largest);
   void readHex(ByteBuffer& bytes);
@@ -164,7 +159,6 @@ class BuildMode : public WalkModeDefaults {
 
   JsonCursor& in_;
   BuiltBytes& out_;
-  std::vector<ListInProgress> lists_;
   std::string utf8_;     // scratch
   ByteBuffer hexBytes_;  // scratch
 };

@@ -52,15 +52,12 @@ class ShowMode : public WalkModeDefaults {
     out_.beginArray(FixedWidthValue<typename Array::value_type>);
   }
   void endArray() { out_.endArray(); }
-  template <class List>
-  std::size_t beginList(const char* /*label*/, const List& list) {
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, const List& list, Elements&& elements) {
     const ListCountView count = StoredCount<List>::view(list);
     beginListOf(count.stored);
-    return count.elements;
-  }
-  template <class List>
-  void endList(const List& list) {
-    endListOf(StoredCount<List>::view(list).stored);
+    elements(count.elements);
+    endListOf(count.stored);
   }
   template <class Rows>
   void beginRows(const Rows& /*rows*/) {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "base/bytes.hpp"
 #include "codec/byte_reader.hpp"
@@ -53,13 +52,16 @@ class LocateMode : public WalkModeDefaults {
     }
     written_ += size.size();
   }
-  template <class List>
-  std::size_t beginList(const char* /*label*/, const List& list) {
-    written_ += sizeof(std::int32_t);
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, const List& list, Elements&& elements) {
+    const ListCountView count = StoredCount<List>::view(list);
+    WrittenSize size;
+    StoredCount<List>::write(size, count);
+    written_ += size.size();
     if (!found_ && written_ > offset_) {
       found_ = path_.text();
     }
-    return StoredCount<List>::view(list).elements;
+    elements(count.elements);
   }
   template <NumberSelected R>
   const R* selectPayload(const R& record, typename R::Number /*number*/) {
@@ -126,22 +128,15 @@ class DumpMode : public WalkModeDefaults {
   void beginRecord() { out_.beginObject(); }
   void endRecord() { out_.endObject(); }
 
-  template <class List>
-  std::size_t beginList(const char* label, const List& /*shape*/) {
-    using Element = typename StoredCount<List>::Element;
-    const std::int32_t stored = cursor_.readInt32();
-    const ListCountView count{stored, cursor_.elementCount(stored, minimumStoredSize<Element>(), label)};
+  template <class List, class Elements>
+  void countedList(const char* label, const List& /*shape*/, Elements&& elements) {
+    const ListCountView count = StoredCount<List>::read(cursor_, label);
     const std::int32_t written = StoredCount<List>::written(count);
-    compareCount(written);
+    compareCount<List>(count);
     out_.key(key_);
     json_.mode().beginListOf(written);
-    shownCounts_.push_back(written);
-    return count.elements;
-  }
-  template <class List>
-  void endList(const List& /*shape*/) {
-    json_.mode().endListOf(shownCounts_.back());
-    shownCounts_.pop_back();
+    elements(count.elements);
+    json_.mode().endListOf(written);
   }
   template <class Rows>
   void beginRows(const Rows& rows) {
@@ -214,11 +209,12 @@ class DumpMode : public WalkModeDefaults {
     }
   }
   // A list's count: its place is the list's.
-  void compareCount(std::int32_t count) {
+  template <class List>
+  void compareCount(const ListCountView& count) {
     if (!findPlace_ || place_) {
       return;
     }
-    echo_.writeInt32(count);
+    StoredCount<List>::write(echo_, count);
     echo_.flush();
     if (difference_) {
       place_ = NonCanonicalPlace{*difference_, path_.text()};
@@ -255,7 +251,6 @@ class DumpMode : public WalkModeDefaults {
   JsonPath path_;
   const char* key_ = "";
   bool findPlace_;
-  std::vector<std::int32_t> shownCounts_;
   // What has been written back so far, all equal to the file's first bytes,
   // and the offset of the first difference once there is one.
   std::size_t written_ = 0;

@@ -66,9 +66,9 @@ class ListedLeavesOnly : public WalkModeDefaults {
   void leaf(const char* /*name*/, T& /*value*/) {
     static_assert(ListedLeaf<T>, "a leaf of a kind that tests/support/leaf_kinds.hpp does not list");
   }
-  template <class List>
-  std::size_t beginList(const char* /*label*/, List& /*list*/) {
-    return 0;
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, List& /*list*/, Elements&& elements) {
+    elements(0);
   }
   template <NumberSelected R>
   R* selectPayload(R& record, typename R::Number /*number*/) {

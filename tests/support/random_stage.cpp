@@ -44,13 +44,13 @@ class RandomMode : public WalkModeDefaults {
   }
   void randomize(CommandPayload& payload) { random_.fill(payload); }
 
-  template <class T>
-  std::size_t beginList(const char* label, std::vector<T>& list) {
+  template <class T, class Elements>
+  void countedList(const char* label, std::vector<T>& list, Elements&& elements) {
     StoredCount<std::vector<T>>::build(list, ListCountView{0, random_.upTo(limitOf(label))});
-    return list.size();
+    elements(list.size());
   }
-  template <class T>
-  std::size_t beginList(const char* label, HeldList<T>& list) {
+  template <class T, class Elements>
+  void countedList(const char* label, HeldList<T>& list, Elements&& elements) {
     // Now and then a count of 0 or less, which holds no elements.
     if (random_.below(6) == 0) {
       StoredCount<HeldList<T>>::build(list, ListCountView{-static_cast<std::int32_t>(random_.below(3)), 0});
@@ -58,7 +58,7 @@ class RandomMode : public WalkModeDefaults {
       const std::size_t count = random_.upTo(limitOf(label));
       StoredCount<HeldList<T>>::build(list, ListCountView{static_cast<std::int32_t>(count), count});
     }
-    return list.elements.size();
+    elements(list.elements.size());
   }
   template <class Rows>
   void beginRows(const Rows& /*rows*/) {
