@@ -9,6 +9,7 @@
 
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
+#include "codec/json_form.hpp"
 #include "codec/stored_form.hpp"
 
 namespace stagegen {
@@ -99,19 +100,26 @@ struct StoredForm<CountedBlock> {
   }
   static constexpr std::size_t minimumSize(const CountedBlock& /*shape*/) { return sizeof(std::int32_t); }
   // A block with bytes is shown as a text (its count is then the number of
-  // bytes), any other by its count.
+  // bytes), any other by its count: {"count": n}.
+  static constexpr bool shownAsCount(std::int32_t count) { return storedByteCount(count) == 0; }
   template <class Presenter>
   static void show(Presenter& out, const CountedBlock& block) {
-    if (block.count > 1) {
+    if (!shownAsCount(block.count)) {
       out.text(block.bytes);
-    } else {
-      out.count(block.count);
+      return;
     }
+    out.object([&] { out.member(jsonCountKey, [&] { out.number(block.count); }); });
   }
   template <class Taker>
   static void take(Taker& in, CountedBlock& block) {
     block.bytes.clear();
-    if (in.count(block.count, [](std::int32_t count) { return storedByteCount(count) == 0; })) {
+    const bool byCount = in.objectWith(jsonCountKey, [&] {
+      in.number(block.count);
+      if (!shownAsCount(block.count)) {
+        in.refuse(TakeRefusal::countWithBytes);
+      }
+    });
+    if (byCount) {
       return;
     }
     in.text(block.bytes);

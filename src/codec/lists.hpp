@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "codec/byte_reader.hpp"
+#include "codec/json_form.hpp"
 #include "codec/stored_form.hpp"
 
 namespace stagegen {
@@ -58,6 +60,13 @@ struct ListCountView {
 //   written(view)              the count that writing gives
 //   void write(out, view)      the encoder, for any output of bytes
 //   minimumSize                the bytes it takes on disk
+//   show(out, view, elements)  its JSON form around the elements (which
+//                              elements() shows), as calls to a presenter
+//                              (see codec/json_form.hpp)
+//   View take(in, elements)    the other way round, as calls to a taker:
+//                              the count that the JSON form gives, with the
+//                              elements taken by elements(), which returns
+//                              how many it took
 template <class List>
 struct StoredCount;
 
@@ -78,6 +87,17 @@ struct CountForm {
   static void write(Out& out, View view) {
     StoredForm<Stored>::write(out, StoredCount<List>::written(view));
   }
+
+  // The elements as a JSON array: the count is as many as there are.
+  template <class Taker, class Elements>
+  static View takeArray(Taker& in, Elements&& elements) {
+    std::size_t taken = 0;
+    in.array([&] { taken = elements(); });
+    if (taken > static_cast<std::size_t>(std::numeric_limits<Stored>::max())) {
+      in.refuse(TakeRefusal::tooManyElements);
+    }
+    return {static_cast<Stored>(taken), taken};
+  }
 };
 }  // namespace detail
 
@@ -92,6 +112,16 @@ struct StoredCount<std::vector<T>> : detail::CountForm<std::vector<T>, T> {
   }
   // The size, which is 0 for a negative count.
   static std::int32_t written(ListCountView view) { return static_cast<std::int32_t>(view.elements); }
+
+  // The array of its elements.
+  template <class Presenter, class Elements>
+  static void show(Presenter& out, ListCountView /*view*/, Elements&& elements) {
+    out.array(elements);
+  }
+  template <class Taker, class Elements>
+  static ListCountView take(Taker& in, Elements&& elements) {
+    return StoredCount::takeArray(in, elements);
+  }
 };
 
 template <class T>
@@ -103,6 +133,38 @@ struct StoredCount<HeldList<T>> : detail::CountForm<HeldList<T>, T> {
     list.elements.resize(view.elements);
   }
   static std::int32_t written(ListCountView view) { return view.stored; }
+
+  // The array of its elements, or, for a negative count, which holds none,
+  // {"count": n, "elements": []}, so that the count comes back.
+  static constexpr bool shownAsObject(std::int32_t stored) { return stored < 0; }
+  template <class Presenter, class Elements>
+  static void show(Presenter& out, ListCountView view, Elements&& elements) {
+    if (!shownAsObject(view.stored)) {
+      out.array(elements);
+      return;
+    }
+    out.object([&] {
+      out.member(jsonCountKey, [&] { out.number(view.stored); });
+      out.member(jsonElementsKey, [&] { out.emptyArray(); });
+    });
+  }
+  template <class Taker, class Elements>
+  static ListCountView take(Taker& in, Elements&& elements) {
+    if (in.atArray()) {
+      return StoredCount::takeArray(in, elements);
+    }
+    ListCountView view;
+    in.object([&] {
+      in.member(jsonCountKey, [&] {
+        in.number(view.stored);
+        if (!shownAsObject(view.stored)) {
+          in.refuse(TakeRefusal::countNotNegative);
+        }
+      });
+      in.member(jsonElementsKey, [&] { in.emptyArray(); });
+    });
+    return view;
+  }
 };
 
 }  // namespace stagegen

@@ -30,7 +30,7 @@ namespace stagegen {
 //                                    WriteBackComparison, WrittenSize)
 //   size_t minimumSize(shape)        the fewest bytes it takes on disk
 //   void show(out, value)            its JSON form, as calls to a presenter
-//                                    (number, hex, text, count, keys)
+//                                    (see codec/json_form.hpp)
 //   void take(in, value)             the other way round: the value of its
 //                                    JSON form, as calls to a taker (see
 //                                    TakeRefusal), which refuses what the
@@ -62,6 +62,8 @@ enum class TakeRefusal {
   countWithBytes,     // a block's count alone that announces bytes
   otherLayout,        // a payload's layout that is not its number's (detail: the number's)
   unstoredImageByte,  // a payload image byte that is not stored is not 0 (detail: its offset)
+  countNotNegative,   // a list's count given beside its elements that is not negative
+  tooManyElements,    // more elements than a count can announce
 };
 
 template <class T>

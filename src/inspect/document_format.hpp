@@ -39,6 +39,10 @@ inline constexpr std::array documentFormats{
 #undef DOCUMENT_FORMAT
 };
 
+// A document is an object of the format's name under this key, then the
+// record's fields.
+inline constexpr const char* documentFormatKey = "format";
+
 // "stage", "character", "flow", "worldmap", "stageevent": the names of
 // --format and of the dumps' "format" key.
 std::string_view formatName(DocumentFormat format);

@@ -25,6 +25,10 @@ std::string refusalText(TakeRefusal refusal, std::size_t detail) {
       return "この番号のレイアウトは " + std::to_string(detail) + " です";
     case TakeRefusal::unstoredImageByte:
       return bytePlace(detail) + "のバイトは格納されないので 00 でなければなりません";
+    case TakeRefusal::countNotNegative:
+      return "負の数でなければなりません (0 個以上の要素は配列で書きます)";
+    case TakeRefusal::tooManyElements:
+      return "要素が多すぎます";
   }
   return {};
 }
@@ -72,30 +76,11 @@ void BuildMode::enterArrayOf(std::size_t size) {
   in_.enterArray();
 }
 
-std::int32_t BuildMode::countOfElements(std::size_t elements) const {
-  if (elements > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    fail("要素が多すぎます");
+void BuildMode::emptyArray() {
+  if (in_.peek() != JsonCursor::Kind::array || in_.countElements() != 0) {
+    fail("空の配列でなければなりません");
   }
-  return static_cast<std::int32_t>(elements);
-}
-
-std::int32_t BuildMode::readNegativeCount() {
-  std::int32_t count = 0;
-  object([&] {
-    member("count", [&] {
-      number(count);
-      if (count >= 0) {
-        fail("負の数でなければなりません (0 個以上の要素は配列で書きます)");
-      }
-    });
-    member("elements", [&] {
-      if (in_.peek() != JsonCursor::Kind::array || in_.countElements() != 0) {
-        fail("空の配列でなければなりません");
-      }
-      in_.skipValue();
-    });
-  });
-  return count;
+  in_.skipValue();
 }
 
 std::int64_t BuildMode::readInteger(std::int64_t smallest, std::int64_t largest) {
@@ -174,23 +159,26 @@ void BuildMode::text(std::string& bytes) {
 
 DocumentFormat JsonBuild::format() {
   const auto unnamed = [&] {
-    return InputError::inFile(cursor_.fileName(), "/format: 形式 (" + formatNames() + ") の名前がありません",
-                              ErrorKind::tableEntry);
+    return InputError::inFile(
+        cursor_.fileName(), "/" + std::string(documentFormatKey) + ": 形式 (" + formatNames() + ") の名前がありません",
+        ErrorKind::tableEntry);
   };
   if (cursor_.peek() != JsonCursor::Kind::object) {
     throw unnamed();
   }
   cursor_.enterObject();
   inDocument_ = true;
-  if (!cursor_.findMember("format") || cursor_.peek() != JsonCursor::Kind::string) {
+  if (!cursor_.findMember(documentFormatKey) || cursor_.peek() != JsonCursor::Kind::string) {
     throw unnamed();
   }
   std::string name;
   cursor_.readString(name);
   const std::optional<DocumentFormat> format = formatNamed(name);
   if (!format) {
-    throw InputError::inFile(cursor_.fileName(), "/format: 形式は " + formatNames() + " のどれかでなければなりません",
-                             ErrorKind::tableEntry);
+    throw InputError::inFile(
+        cursor_.fileName(),
+        "/" + std::string(documentFormatKey) + ": 形式は " + formatNames() + " のどれかでなければなりません",
+        ErrorKind::tableEntry);
   }
   return *format;
 }

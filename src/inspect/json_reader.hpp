@@ -62,19 +62,16 @@ class BuildMode : public WalkModeDefaults {
     in_.toElement(index);
     return {};
   }
-  // A list's count is set behind its elements.
-  template <class T, class Elements>
-  void countedList(const char* /*label*/, const std::vector<T>& /*list*/, Elements&& elements) {
-    requireArray();
-    takeElements<std::vector<T>>(elements);
-  }
-  template <class T, class Elements>
-  void countedList(const char* /*label*/, const HeldList<T>& /*list*/, Elements&& elements) {
-    if (in_.peek() == JsonCursor::Kind::array) {
-      takeElements<HeldList<T>>(elements);
-      return;
-    }
-    StoredCount<HeldList<T>>::write(out_, ListCountView{readNegativeCount(), 0});
+  // The list's count is written when its JSON form has been taken, over
+  // the bytes kept for it in front of the elements.
+  template <class List, class Elements>
+  void countedList(const char* /*label*/, const List& /*list*/, Elements&& elements) {
+    const std::size_t countAt = out_.size();
+    StoredCount<List>::write(out_, ListCountView{});
+    const ListCountView count =
+        StoredCount<List>::take(*this, [&] { return elements(std::numeric_limits<std::size_t>::max()); });
+    BuiltBytes::Overwrite overwrite = out_.overwriteAt(countAt);
+    StoredCount<List>::write(overwrite, count);
   }
   template <class List>
   bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
@@ -106,21 +103,18 @@ class BuildMode : public WalkModeDefaults {
   }
   void hex(std::span<Byte> block);
   void text(std::string& bytes);
-  template <class WithoutBytes>
-  bool count(std::int32_t& count, WithoutBytes&& withoutBytes) {
+  template <class Take>
+  bool objectWith(const char* key, Take&& take) {
     if (in_.peek() != JsonCursor::Kind::object) {
       return false;
     }
     const JsonCursor::Mark start = in_.mark();
     in_.enterObject();
-    if (!in_.findMember("count")) {
+    if (!in_.findMember(key)) {
       in_.returnTo(start);
       return false;
     }
-    number(count);
-    if (!withoutBytes(count)) {
-      refuse(TakeRefusal::countWithBytes);
-    }
+    take();
     endRecord();
     return true;
   }
@@ -135,23 +129,20 @@ class BuildMode : public WalkModeDefaults {
     enterField(key);
     take();
   }
+  template <class Elements>
+  void array(Elements&& elements) {
+    requireArray();
+    in_.enterArray();
+    elements();
+    in_.leaveArray();
+  }
+  void emptyArray();
+  bool atArray() { return in_.peek() == JsonCursor::Kind::array; }
   [[noreturn]] void refuse(TakeRefusal refusal, std::size_t detail = 0) const;
 
  private:
   void requireArray();
   void enterArrayOf(std::size_t size);
-  template <class List, class Elements>
-  void takeElements(Elements&& elements) {
-    const std::size_t countAt = out_.size();
-    StoredCount<List>::write(out_, ListCountView{});
-    in_.enterArray();
-    const std::size_t taken = elements(std::numeric_limits<std::size_t>::max());
-    in_.leaveArray();
-    BuiltBytes::Overwrite count = out_.overwriteAt(countAt);
-    StoredCount<List>::write(count, ListCountView{countOfElements(taken), taken});
-  }
-  std::int32_t countOfElements(std::size_t elements) const;
-  std::int32_t readNegativeCount();
   std::int64_t readInteger(std::int64_t smallest, std::int64_t largest);
   void readHex(ByteBuffer& bytes);
   void readHexLine(ByteBuffer& bytes);
@@ -179,7 +170,7 @@ class JsonBuild {
     Walk<BuildMode> walk(cursor_, bytes);
     if (!inDocument_) {
       walk.mode().beginRecord();
-      walk.mode().enterField("format");
+      walk.mode().enterField(documentFormatKey);
       cursor_.skipValue();
       inDocument_ = true;
     }

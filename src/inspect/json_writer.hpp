@@ -11,6 +11,7 @@
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
 #include "codec/walk.hpp"
+#include "inspect/document_format.hpp"
 #include "json/hex_text.hpp"
 #include "json/json_output.hpp"
 #include "json/json_texts.hpp"
@@ -19,19 +20,14 @@ namespace stagegen {
 
 // Shows a record as JSON events for an Output (JsonPrinter or TextLines),
 // field by field in stored order, keyed by the fields' names: records as
-// objects, fixed arrays as arrays (numbers on one line), lists and rows as
-// arrays, a held list whose count is negative as {"count": n, "elements":
-// []}, a number-selected record's number and then its "payload" when the
-// number has one, and every leaf as its stored form shows it (StoredForm::
-// show) through the presenter calls below:
-//   number(v)          a number
-//   hex(bytes)         hex digits, one string up to hexLineBytes bytes, else
-//                      an array of lines
-//   text(bytes)        a record's text: a string, or {"sjis": "<hex>"} (see
-//                      jsonOfText)
-//   count(n)           {"count": n}
-//   beginObject(), key(name), endObject()
-// BuildMode (json_reader.hpp) takes exactly this form back.
+// objects, fixed arrays as arrays (numbers on one line), rows as arrays, a
+// list as its count shows it (StoredCount::show), a number-selected record's
+// number and then its "payload" when the number has one, and every leaf as
+// its stored form shows it (StoredForm::show), through the presenter calls
+// of codec/json_form.hpp. Of those, hex(bytes) gives one string up to
+// hexLineBytes bytes, else an array of lines, and text(bytes) a string or
+// {"sjis": "<hex>"} (see jsonOfText). BuildMode (json_reader.hpp) takes
+// exactly this form back.
 template <class Output>
 class ShowMode : public WalkModeDefaults {
  public:
@@ -55,9 +51,7 @@ class ShowMode : public WalkModeDefaults {
   template <class List, class Elements>
   void countedList(const char* /*label*/, const List& list, Elements&& elements) {
     const ListCountView count = StoredCount<List>::view(list);
-    beginListOf(count.stored);
-    elements(count.elements);
-    endListOf(count.stored);
+    StoredCount<List>::show(*this, count, [&] { elements(count.elements); });
   }
   template <class Rows>
   void beginRows(const Rows& /*rows*/) {
@@ -83,39 +77,33 @@ class ShowMode : public WalkModeDefaults {
     out_.endArray();
   }
   void text(std::string_view shiftJisBytes) { out_.textValue(jsonOfText(shiftJisBytes)); }
-  void count(std::int32_t count) {
+  template <class Members>
+  void object(Members&& members) {
     out_.beginObject();
-    out_.key("count");
-    out_.numberValue(count);
+    members();
     out_.endObject();
   }
-  void beginObject() { out_.beginObject(); }
-  void key(const char* name) { out_.key(name); }
-  void endObject() { out_.endObject(); }
-
-  // A list's brackets by its count as stored: a negative one (a held list's)
-  // shows the list as {"count": n, "elements": [...]}.
-  void beginListOf(std::int32_t storedCount) {
-    if (storedCount < 0) {
-      out_.beginObject();
-      out_.key("count");
-      out_.numberValue(storedCount);
-      out_.key("elements");
-    }
-    out_.beginArray(false);
+  template <class Show>
+  void member(const char* key, Show&& show) {
+    out_.key(key);
+    show();
   }
-  void endListOf(std::int32_t storedCount) {
+  template <class Elements>
+  void array(Elements&& elements) {
+    out_.beginArray(false);
+    elements();
     out_.endArray();
-    if (storedCount < 0) {
-      out_.endObject();
-    }
+  }
+  void emptyArray() {
+    out_.beginArray(false);
+    out_.endArray();
   }
 
   // The whole document: an object with the format's name, then the record's
   // fields.
   void beginDocument(std::string_view formatName) {
     out_.beginObject();
-    out_.key("format");
+    out_.key(documentFormatKey);
     out_.value(jsonString(formatName));
   }
   void endDocument() {

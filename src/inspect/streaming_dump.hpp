@@ -131,12 +131,9 @@ class DumpMode : public WalkModeDefaults {
   template <class List, class Elements>
   void countedList(const char* label, const List& /*shape*/, Elements&& elements) {
     const ListCountView count = StoredCount<List>::read(cursor_, label);
-    const std::int32_t written = StoredCount<List>::written(count);
     compareCount<List>(count);
     out_.key(key_);
-    json_.mode().beginListOf(written);
-    elements(count.elements);
-    json_.mode().endListOf(written);
+    StoredCount<List>::show(json_.mode(), count, [&] { elements(count.elements); });
   }
   template <class Rows>
   void beginRows(const Rows& rows) {

@@ -176,19 +176,15 @@ struct StoredForm<CommandPayload> {
   // gaps included, so that a field is found at its image offset.
   template <class Presenter>
   static void show(Presenter& out, const CommandPayload& payload) {
-    out.beginObject();
-    out.key(layoutKey);
-    out.number(payload.layoutNumber());
-    out.key(imageKey);
-    out.hex(payload.image());
-    if (payload.layout().textKind == PayloadTextKind::text) {
-      out.key(textKey);
-      StoredForm<std::string>::show(out, std::string(payload.text()));
-    } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
-      out.key(textKey);
-      StoredForm<CountedBlock>::show(out, payload.layout17Text());
-    }
-    out.endObject();
+    out.object([&] {
+      out.member(layoutKey, [&] { out.number(payload.layoutNumber()); });
+      out.member(imageKey, [&] { out.hex(payload.image()); });
+      if (payload.layout().textKind == PayloadTextKind::text) {
+        out.member(textKey, [&] { StoredForm<std::string>::show(out, std::string(payload.text())); });
+      } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
+        out.member(textKey, [&] { StoredForm<CountedBlock>::show(out, payload.layout17Text()); });
+      }
+    });
   }
   // Into a payload of the number's layout: the image is taken whole, and its
   // bytes that are not stored must be 0, as they would be lost on writing.
