@@ -61,13 +61,10 @@ class CheckMode : public WalkModeDefaults {
       }
     }
   }
-  // The selecting number, the one leaf that the walk holds itself (a
-  // non-const local): built, so that the walk can follow it.
-  template <FixedWidthValue T>
-  void leaf(const char* name, T& number) {
+  template <class T, class WalkInto>
+  void selectingNumber(const char* /*name*/, T& number, WalkInto&& /*walkInto*/) {
     static_assert(StoredForm<T>::keepsEveryStoredForm);
-    number = StoredForm<T>::read(cursor_, number);
-    static_cast<void>(name);
+    StoredForm<T>::build(number, StoredForm<T>::read(cursor_, number));
   }
 
   template <class List, class Elements>
@@ -111,7 +108,7 @@ class CheckMode : public WalkModeDefaults {
   template <NumberSelected R>
   const R* selectPayload(const R& /*record*/, typename R::Number number) {
     numberAt_ = cursor_.offset() - sizeof(number);
-    return &shapeOfNumber<R>(number);
+    return shapeFor<R>(number);
   }
   void noPayload(std::string_view notice) {
     notices_.push_back(CheckedNotice{numberAt_, notice});

@@ -46,12 +46,17 @@ namespace stagegen {
 //   elementAt(list, index)          the element to walk: by default the
 //                                   list's own; a mode that builds nothing
 //                                   walks a shape instead
+//   selectingNumber(name, number, walk)
+//                                   the number that selects a record's
+//                                   payload, which the walk holds itself (a
+//                                   local given the record's number) and
+//                                   follows: by default walk(number) walks it
+//                                   as a field's value, which a mode that
+//                                   builds its values fills; a mode that
+//                                   walks shapes and builds nothing gives it
+//                                   here the value it read or took
 //   selectPayload(record, number)   the one hook that sees a value to decide
-//                                   the walk: the selecting number is walked
-//                                   as a leaf that the walk holds itself (a
-//                                   non-const local, which a mode that builds
-//                                   nothing must still fill), then this gives
-//                                   the record whose payload to walk
+//                                   the walk: the record whose payload to walk
 //                                   (the record itself, with the number taken
 //                                   when the mode builds, or a shape of the
 //                                   number's kind), or nullptr for none
@@ -97,8 +102,12 @@ struct WalkModeDefaults {
   void element(const char* /*label*/, T& value, WalkInto&& walkInto) {
     walkInto(value);
   }
+  template <class T, class WalkInto>
+  void selectingNumber(const char* /*name*/, T& number, WalkInto&& walkInto) {
+    walkInto(number);
+  }
 
-  // The two usual answers of selectPayload.
+  // The three usual answers of selectPayload.
   template <NumberSelected R>
   static R* takeNumber(R& record, typename R::Number number) {
     record.selectNumber(number);
@@ -107,6 +116,10 @@ struct WalkModeDefaults {
   template <NumberSelected R>
   static const R* asWalked(const R& record) {
     return &record;
+  }
+  template <NumberSelected R>
+  static const R* shapeFor(typename R::Number number) {
+    return &shapeOfNumber<R>(number);
   }
 };
 
@@ -160,7 +173,12 @@ class Walk {
   template <class R>
   void selected(const char* name, R& record) {
     typename std::remove_const_t<R>::Number number = record.number();
-    field(name, number);
+    {
+      [[maybe_unused]] const auto guard = mode_.enterField(name);
+      mode_.selectingNumber(name, number, [this, name](auto& held) {
+        mode_.fieldValue(name, held, [this, name](auto& walked) { this->walkValue(name, walked); });
+      });
+    }
     if (auto* const chosen = mode_.selectPayload(record, number)) {
       if (!chosen->visitPayload([this](auto& payload) { this->field("payload", payload); })) {
         mode_.noPayload(std::remove_const_t<R>::unsupportedNumberNotice);

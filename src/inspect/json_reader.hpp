@@ -45,11 +45,10 @@ class BuildMode : public WalkModeDefaults {
     StoredForm<T>::take(*this, value);
     StoredForm<T>::write(out_, StoredForm<T>::view(value));
   }
-  // The selecting number, which the walk holds itself.
-  template <FixedWidthValue T>
-  void leaf(const char* /*name*/, T& number) {
+  template <class T, class WalkInto>
+  void selectingNumber(const char* /*name*/, T& number, WalkInto&& /*walkInto*/) {
     StoredForm<T>::take(*this, number);
-    StoredForm<T>::write(out_, number);
+    StoredForm<T>::write(out_, StoredForm<T>::view(number));
   }
   void beginRecord();
   void endRecord();
@@ -93,7 +92,7 @@ class BuildMode : public WalkModeDefaults {
   // Without a payload, a "payload" key is left over and refused as unknown.
   template <NumberSelected R>
   const R* selectPayload(const R& /*record*/, typename R::Number number) {
-    return &shapeOfNumber<R>(number);
+    return shapeFor<R>(number);
   }
 
   // The taker's calls (see StoredForm::take).

@@ -125,6 +125,10 @@ class DumpMode : public WalkModeDefaults {
   void element(const char* label, T& shape, WalkInto&& /*walkInto*/) {
     whole(label, shape, false);
   }
+  template <class T, class WalkInto>
+  void selectingNumber(const char* name, T& number, WalkInto&& /*walkInto*/) {
+    whole(name, std::as_const(number), true, &number);
+  }
   void beginRecord() { out_.beginObject(); }
   void endRecord() { out_.endObject(); }
 
@@ -157,7 +161,7 @@ class DumpMode : public WalkModeDefaults {
   }
   template <NumberSelected R>
   const R* selectPayload(const R& /*shape*/, typename R::Number number) {
-    return &shapeOfNumber<R>(number);
+    return shapeFor<R>(number);
   }
 
   ShowMode<Output>& json() noexcept { return json_.mode(); }
@@ -171,20 +175,19 @@ class DumpMode : public WalkModeDefaults {
   const std::optional<NonCanonicalPlace>& nonCanonicalPlace() const noexcept { return place_; }
 
  private:
-  // Reads a value whole, on a copy of its shape (or of the selecting number,
-  // a non-const local of the walk, which is given its value), shows it and
-  // compares it.
+  // Reads a value whole, on a copy of its shape, shows it and compares it;
+  // gives it to `read` when asked.
   template <class T>
-  void whole(const char* name, T& shape, bool keyed) {
-    std::remove_const_t<T> value = shape;
+  void whole(const char* name, const T& shape, bool keyed, T* read = nullptr) {
+    T value = shape;
     reader_.walkValue(name, value);
     if (keyed) {
       out_.key(name);
     }
     json_.walkValue(name, value);
     compare(value);
-    if constexpr (!std::is_const_v<T>) {
-      shape = value;
+    if (read != nullptr) {
+      *read = value;
     }
   }
 
