@@ -121,36 +121,26 @@ ByteSpan readRuns(ByteReader& in, std::span<const PayloadStep> steps, std::size_
 StoredForm<CommandPayload>::View StoredForm<CommandPayload>::read(ByteReader& in, const CommandPayload& shape) {
   View view;
   view.layout = &shape.layout();
-  const PayloadLayout& layout = *view.layout;
-  const std::span<const PayloadStep> steps = layout.storedSteps();
-  view.runs = readRuns(in, steps.first(layout.textStep), layout.storedBytesInFrontOfText);
-  if (layout.textStep == steps.size()) {
-    return view;
-  }
-  if (layout.textKind == PayloadTextKind::verbatimBlock) {
-    view.block = StoredForm<CountedBlock>::read(in, {});
-  } else {
-    view.text = StoredForm<std::string>::read(in, {});
-  }
-  view.tail =
-      readRuns(in, steps.subspan(layout.textStep + 1), layout.storedImageBytes - layout.storedBytesInFrontOfText);
+  view.layout->forEachPart([&](std::span<const PayloadStep> steps, std::size_t size,
+                               bool behindText) { (behindText ? view.tail : view.runs) = readRuns(in, steps, size); },
+                           [&] {
+                             if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+                               view.block = StoredForm<CountedBlock>::read(in, {});
+                             } else {
+                               view.text = StoredForm<std::string>::read(in, {});
+                             }
+                           });
   return view;
 }
 
 void StoredForm<CommandPayload>::build(CommandPayload& payload, const View& view) {
   payload.bytes_.resize(payload.imageSize());
-  ByteSpan stored = view.runs;
-  std::size_t at = 0;
-  for (const PayloadStep& step : view.layout->storedSteps()) {
-    if (step.kind == PayloadStep::Kind::imageBytes) {
-      const ByteSpan run = stored.subspan(view.runsInImage ? step.image.offset : at, step.image.size);
-      std::copy(run.begin(), run.end(), payload.bytes_.begin() + static_cast<std::ptrdiff_t>(step.image.offset));
-      at += step.image.size;
-    } else if (!view.runsInImage) {
-      stored = view.tail;
-      at = 0;
-    }
-  }
+  forEachPart(
+      view,
+      [&](const PayloadStep& step, ByteSpan run) {
+        std::copy(run.begin(), run.end(), payload.bytes_.begin() + static_cast<std::ptrdiff_t>(step.image.offset));
+      },
+      [] {});
   // The buffer holds the image alone: the text's bytes go straight behind it.
   const std::string_view text = view.layout->textKind == PayloadTextKind::verbatimBlock ? view.block.bytes : view.text;
   payload.bytes_.insert(payload.bytes_.end(), text.begin(), text.end());

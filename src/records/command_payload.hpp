@@ -121,54 +121,60 @@ struct StoredForm<CommandPayload> {
     return StoredForm<std::array<Byte, 1>>::keepsEveryStoredForm;
   }
 
+  // The view's image runs and text in stored order (see
+  // PayloadLayout::forEachPart): run(step, bytes) with each run's bytes,
+  // wherever the view holds them, and text().
+  template <class Run, class Text>
+  static void forEachPart(const View& view, Run&& run, Text&& text) {
+    view.layout->forEachPart(
+        [&](std::span<const PayloadStep> steps, std::size_t /*size*/, bool behindText) {
+          const ByteSpan stored = behindText ? view.tail : view.runs;
+          std::size_t at = 0;
+          for (const PayloadStep& step : steps) {
+            run(step, view.runsInImage ? view.runs.subspan(step.image.offset, step.image.size)
+                                       : stored.subspan(at, step.image.size));
+            at += step.image.size;
+          }
+        },
+        text);
+  }
+  // The layout's counted text, by its counted form.
+  template <class Out>
+  static void writeText(Out& out, const View& view) {
+    if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
+      StoredForm<CountedBlock>::write(out, view.block);
+    } else {
+      StoredForm<std::string>::write(out, view.text);
+    }
+  }
+
   static View read(ByteReader& in, const CommandPayload& shape);
   static void build(CommandPayload& payload, const View& view);
   static View view(const CommandPayload& payload);
   template <class Out>
   static void write(Out& out, const View& view) {
-    ByteSpan stored = view.runs;
-    std::size_t at = 0;
-    for (const PayloadStep& step : view.layout->storedSteps()) {
-      if (step.kind == PayloadStep::Kind::imageBytes) {
-        out.writeBytes(stored.subspan(view.runsInImage ? step.image.offset : at, step.image.size));
-        at += step.image.size;
-        continue;
-      }
-      if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
-        StoredForm<CountedBlock>::write(out, view.block);
-      } else {
-        StoredForm<std::string>::write(out, view.text);
-      }
-      if (!view.runsInImage) {
-        stored = view.tail;
-        at = 0;
-      }
-    }
+    forEachPart(
+        view, [&](const PayloadStep& /*step*/, ByteSpan run) { out.writeBytes(run); }, [&] { writeText(out, view); });
   }
   // The part of the payload whose written bytes hold `offset` (counted from
   // the payload's first byte): "image" or "text".
   static const char* partAt(const View& view, std::size_t offset) {
+    const char* part = nullptr;
     std::size_t end = 0;
-    for (const PayloadStep& step : view.layout->storedSteps()) {
-      if (step.kind == PayloadStep::Kind::imageBytes) {
-        end += step.image.size;
-      } else {
-        WrittenSize text;
-        if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
-          StoredForm<CountedBlock>::write(text, view.block);
-        } else {
-          StoredForm<std::string>::write(text, view.text);
-        }
-        end += text.size();
-        if (offset < end) {
-          return textKey;
-        }
+    const auto passed = [&](std::size_t size, const char* key) {
+      end += size;
+      if (part == nullptr && offset < end) {
+        part = key;
       }
-      if (offset < end) {
-        return imageKey;
-      }
-    }
-    return imageKey;
+    };
+    forEachPart(
+        view, [&](const PayloadStep& /*step*/, ByteSpan run) { passed(run.size(), imageKey); },
+        [&] {
+          WrittenSize text;
+          writeText(text, view);
+          passed(text.size(), textKey);
+        });
+    return part == nullptr ? imageKey : part;
   }
   static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
 

@@ -1,6 +1,9 @@
 #include "records/payload_layouts.hpp"
 
 #include <stdexcept>
+#include <string>
+
+#include "codec/counted_string.hpp"
 
 namespace stagegen {
 namespace {
@@ -126,6 +129,18 @@ constexpr std::size_t largestImage = [] {
 static_assert(largestImage == maxPayloadImageSize);
 
 }  // namespace
+
+std::size_t PayloadLayout::minimumStoredSize() const {
+  switch (textKind) {
+    case Text::verbatimBlock:
+      return storedImageBytes + StoredForm<CountedBlock>::minimumSize({});
+    case Text::text:
+      return storedImageBytes + StoredForm<std::string>::minimumSize({});
+    case Text::none:
+      break;
+  }
+  return storedImageBytes;
+}
 
 std::span<const PayloadLayout> payloadLayouts() { return layoutTable; }
 

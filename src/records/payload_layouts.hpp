@@ -74,9 +74,22 @@ struct PayloadLayout {
   constexpr std::span<const std::int8_t> servedNumbers() const { return {numbers.data(), numberCount}; }
   constexpr std::span<const ImageRange> gapRanges() const { return {gaps.data(), gapCount}; }
   constexpr std::span<const PayloadStep> storedSteps() const { return {steps.data(), stepCount}; }
-  // The fewest bytes the payload takes on disk: a text stores at least its count.
-  constexpr std::size_t minimumStoredSize() const {
-    return storedImageBytes + (textKind == PayloadTextKind::none ? 0 : 4);
+  // The fewest bytes the payload takes on disk: the image's stored bytes and
+  // the least that its text's counted form takes.
+  std::size_t minimumStoredSize() const;
+
+  // The one walk over the stored form, in stored order: calls runs(steps,
+  // size, behindText) with the image steps in front of the text, which lie
+  // one after the other in the file, `size` bytes in all; then, for a
+  // layout with a text, text() and runs() with the image steps behind it.
+  template <class Runs, class Text>
+  constexpr void forEachPart(Runs&& runs, Text&& text) const {
+    const std::span<const PayloadStep> all = storedSteps();
+    runs(all.first(textStep), storedBytesInFrontOfText, false);
+    if (textStep < all.size()) {
+      text();
+      runs(all.subspan(textStep + 1), storedImageBytes - storedBytesInFrontOfText, true);
+    }
   }
 };
 
