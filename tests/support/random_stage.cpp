@@ -1,7 +1,6 @@
 #include "support/random_stage.hpp"
 
 #include <algorithm>
-#include <string_view>
 #include <type_traits>
 
 #include "codec/walk.hpp"
@@ -9,11 +8,48 @@
 #include "support/leaf_kinds.hpp"
 
 namespace stagegen::fixtures {
+namespace {
+
+// The shape's bound of each list of the random records, by the list's type:
+// a list without one does not build, so that no list falls back to another's
+// bound.
+template <class List>
+struct RandomListBound;
+template <std::size_t RandomStageShape::*Bound>
+struct BoundBy {
+  static constexpr std::size_t RandomStageShape::*bound = Bound;
+};
+template <>
+struct RandomListBound<HeldList<Piece>> : BoundBy<&RandomStageShape::maxPieces> {};
+template <>
+struct RandomListBound<HeldList<Character>> : BoundBy<&RandomStageShape::maxCharacters> {};
+template <>
+struct RandomListBound<HeldList<Item>> : BoundBy<&RandomStageShape::maxItems> {};
+template <>
+struct RandomListBound<HeldList<NumberedPiece>> : BoundBy<&RandomStageShape::maxSectionElements> {};
+template <>
+struct RandomListBound<HeldList<NumberedCharacter>> : BoundBy<&RandomStageShape::maxSectionElements> {};
+template <>
+struct RandomListBound<HeldList<NumberedItem>> : BoundBy<&RandomStageShape::maxSectionElements> {};
+template <>
+struct RandomListBound<HeldList<ExtraRecord>> : BoundBy<&RandomStageShape::maxSectionElements> {};
+template <>
+struct RandomListBound<std::vector<Flow>> : BoundBy<&RandomStageShape::maxFlows> {};
+template <>
+struct RandomListBound<std::vector<FlowCondition>> : BoundBy<&RandomStageShape::maxConditions> {};
+template <>
+struct RandomListBound<std::vector<FlowAuxRecord>> : BoundBy<&RandomStageShape::maxAuxRecords> {};
+template <>
+struct RandomListBound<std::vector<Command>> : BoundBy<&RandomStageShape::maxCommands> {};
+template <>
+struct RandomListBound<HeldList<ItemEffect>> : BoundBy<&RandomStageShape::maxEffects> {};
+
+}  // namespace
 
 // Fills a record through its field list with random values, so that a field
 // added to a list is filled like the others: each leaf by its kind, each list
-// to a length drawn up to the shape's bound for its label, and each number-
-// selected record with a number that has a payload.
+// to a length drawn up to the shape's bound for its type (RandomListBound),
+// and each number-selected record with a number that has a payload.
 class RandomMode : public WalkModeDefaults {
  public:
   explicit RandomMode(RandomStageGenerator& random) : random_(random) {}
@@ -45,17 +81,17 @@ class RandomMode : public WalkModeDefaults {
   void randomize(CommandPayload& payload) { random_.fill(payload); }
 
   template <class T, class Elements>
-  void countedList(const char* label, std::vector<T>& list, Elements&& elements) {
-    StoredCount<std::vector<T>>::build(list, ListCountView{0, random_.upTo(limitOf(label))});
+  void countedList(const char* /*label*/, std::vector<T>& list, Elements&& elements) {
+    StoredCount<std::vector<T>>::build(list, ListCountView{0, random_.upTo(limitOf<std::vector<T>>())});
     elements(list.size());
   }
   template <class T, class Elements>
-  void countedList(const char* label, HeldList<T>& list, Elements&& elements) {
+  void countedList(const char* /*label*/, HeldList<T>& list, Elements&& elements) {
     // Now and then a count of 0 or less, which holds no elements.
     if (random_.below(6) == 0) {
       StoredCount<HeldList<T>>::build(list, ListCountView{-static_cast<std::int32_t>(random_.below(3)), 0});
     } else {
-      const std::size_t count = random_.upTo(limitOf(label));
+      const std::size_t count = random_.upTo(limitOf<HeldList<T>>());
       StoredCount<HeldList<T>>::build(list, ListCountView{static_cast<std::int32_t>(count), count});
     }
     elements(list.elements.size());
@@ -81,33 +117,9 @@ class RandomMode : public WalkModeDefaults {
   void inRows() { inRows_ = true; }
 
  private:
-  std::size_t limitOf(std::string_view label) const {
-    const RandomStageShape& shape = random_.shape();
-    if (label == "パレットのパーツ") {
-      return shape.maxPieces;
-    }
-    if (label == "パレットのキャラクター") {
-      return shape.maxCharacters;
-    }
-    if (label == "パレットのアイテム") {
-      return shape.maxItems;
-    }
-    if (label == "フロー") {
-      return shape.maxFlows;
-    }
-    if (label == "条件") {
-      return shape.maxConditions;
-    }
-    if (label == "補助レコード") {
-      return shape.maxAuxRecords;
-    }
-    if (label == "コマンド") {
-      return shape.maxCommands;
-    }
-    if (label == "アイテム効果") {
-      return shape.maxEffects;
-    }
-    return shape.maxSectionElements;
+  template <class List>
+  std::size_t limitOf() const {
+    return random_.shape().*RandomListBound<List>::bound;
   }
 
   RandomStageGenerator& random_;
