@@ -137,5 +137,33 @@ TEST(JsonReaderTest, TakesHeldCountsAndShiftJisHexAsTheyWereDumped) {
   EXPECT_THROW(recordOfDump<Stage>(document), InputError);
 }
 
+TEST(JsonReaderTest, AHeldCountBesideItsElementsIsNegativeAndHasNoElements) {
+  Stage stage;
+  stage.palette.pieces.count = -7;
+  const JsonValue original = jsonValueOf(dumpOf(stage, "stage"));
+  const std::vector<RefusedCase> cases = {
+      {"a count of 0", [](JsonValue& d) { setAt(d, "/palette/pieces/count", 0); },
+       "/palette/pieces/count: 負の数でなければなりません (0 個以上の要素は配列で書きます)"},
+      {"an element",
+       [](JsonValue& d) { setAt(d, "/palette/pieces/elements", JsonValue::array({JsonValue::object()})); },
+       "/palette/pieces/elements: 空の配列でなければなりません"},
+      {"no elements",
+       [](JsonValue& d) {
+         setAt(d, "/palette/pieces", JsonValue::object({JsonMember{"count", -7}}));
+       },
+       "/palette/pieces: キー \"elements\" がありません"},
+  };
+  for (const RefusedCase& testCase : cases) {
+    JsonValue document = original;
+    testCase.change(document);
+    try {
+      recordOfDump<Stage>(document);
+      ADD_FAILURE() << testCase.name << ": accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()), "test.json: " + testCase.message) << testCase.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stagegen
