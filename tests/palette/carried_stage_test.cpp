@@ -164,6 +164,18 @@ Stage stageWithTextsToSpoil() {
 // becomes shorter, and writing it back gives another count.
 void cutText(ByteBuffer& bytes, std::string_view text) { bytes[find(bytes, text, 0) + text.size() - 1] = 0; }
 
+// A stage that is not canonical behind its characters: a numbered
+// character's name stored with bytes behind its zero.
+ByteBuffer stageWithACutNumberedName() {
+  Stage stage = grownStage(4, 10);
+  NumberedCharacter numbered;
+  numbered.record.name = "NUMBEREDNAME";
+  stage.numberedCharacters = {1, {numbered}};
+  ByteBuffer bytes = writeRecordFile(stage);
+  cutText(bytes, "NUMBEREDNAME");
+  return bytes;
+}
+
 // A stage whose slot-0 character has an empty name, stored as the count 1
 // alone right behind a marker, so that a test can store another count there.
 constexpr std::int32_t nameMarker = 0x5A4D4E31;
@@ -219,16 +231,7 @@ TEST(CarriedStage, APaletteRunGivesTheBytesAndNoticesOfTheRunOnWholeRecords) {
          storeInt32(bytes, charactersIn(bytes)[231].end - 4, -3);
          return bytes;
        }},
-      {"a numbered character with a text whose count is not the written one",
-       [] {
-         Stage stage = grownStage(4, 10);
-         NumberedCharacter numbered;
-         numbered.record.name = "NUMBEREDNAME";
-         stage.numberedCharacters = {1, {numbered}};
-         ByteBuffer bytes = writeRecordFile(stage);
-         cutText(bytes, "NUMBEREDNAME");
-         return bytes;
-       }},
+      {"a numbered character with a text whose count is not the written one", stageWithACutNumberedName},
       {"the slot-0 name stored with the count 0",
        [] {
          ByteBuffer bytes = writeRecordFile(stageWithEmptyName());
@@ -484,15 +487,7 @@ TEST(CarriedStage, TheCheckHandsItsNoticesOverToTheThreadOfTheRun) {
 // found is taken for granted, and the failure is the changed input.
 TEST(CarriedStage, BytesThatReadOtherwiseThanTheCheckSawThemAreAChangedInput) {
   // Written as the whole Stage record, read again once the check has ended.
-  const auto wholeRecord = [] {
-    Stage stage = grownStage(4, 10);
-    NumberedCharacter numbered;
-    numbered.record.name = "NUMBEREDNAME";
-    stage.numberedCharacters = {1, {numbered}};
-    ByteBuffer bytes = writeRecordFile(stage);
-    cutText(bytes, "NUMBEREDNAME");
-    return bytes;
-  };
+  const auto wholeRecord = stageWithACutNumberedName;
   // Carried, but for the characters that are built from their bytes.
   const auto carried = [] { return writeRecordFile(stageWithTextsToSpoil()); };
   const auto overwriteWith = [](ByteBuffer& bytes, const ByteBuffer& other, std::size_t offset) {
