@@ -20,10 +20,9 @@ struct Drop {
   // The conversions, in the order of the names; a file given alone is
   // converted as it says (and refused over a newer result), a folder's files
   // in pairs: its JSON built back when it is newer than the binary file (or
-  // there is none), otherwise the binary file dumped.
+  // there is none), otherwise the binary file dumped. Those of files of no
+  // kind that converts are named and left.
   std::vector<DroppedDocument> conversions;
-  // The files of a folder that are of no kind that converts.
-  std::vector<std::string> left;
   // A single file: its conversion is the result, and fails the run as any
   // command's; otherwise each conversion is listed with its size, a failure
   // does not stop the others, and the run fails behind them.
