@@ -175,7 +175,7 @@ int main(int argc, char* argv[]) {
 #endif
   const std::vector<std::string> arguments = stagegen::programArguments(argc, argv);
   if (const auto drop = stagegen::droppedFiles(arguments)) {
-    const std::string& shown = drop->single ? drop->conversions.front().output : drop->firstName;
+    const std::string shown = drop->single ? stagegen::droppedDocument(drop->names.front()).output : drop->firstName;
     return stagegen::runToolInWindow(
         shown, [&] { stagegen::convertDrop(*drop); }, stagegen::hostConsoleWindow(), !drop->single);
   }

@@ -71,13 +71,6 @@ std::string convertibleEndings() {
   return text;
 }
 
-DroppedDocument conversionOf(const std::string& file) {
-  if (endsWithJson(file)) {
-    return DroppedDocument{file, file.substr(0, file.size() - 5), true};
-  }
-  return DroppedDocument{file, file + ".json", false};
-}
-
 bool converts(const DroppedDocument& document) {
   const std::string& binary = document.build ? document.output : document.input;
   return formatOfFileName(displayName(hostPath(binary))).has_value();
@@ -100,7 +93,7 @@ void addFolder(const std::filesystem::path& folder, const std::string& given, st
   std::sort(names.begin(), names.end());
   const std::string prefix = given.ends_with('/') || given.ends_with('\\') ? given : given + "/";
   for (const std::string& name : names) {
-    const DroppedDocument document = conversionOf(prefix + name);
+    const DroppedDocument document = droppedDocument(prefix + name);
     const std::string& binary = document.build ? document.output : document.input;
     const std::string json = binary + ".json";
     const bool hasBinary = std::binary_search(names.begin(), names.end(), displayName(hostPath(binary)));
@@ -139,6 +132,13 @@ void writeWritten(const std::string& file) {
 
 }  // namespace
 
+DroppedDocument droppedDocument(const std::string& file) {
+  if (endsWithJson(file)) {
+    return DroppedDocument{file, file.substr(0, file.size() - 5), true};
+  }
+  return DroppedDocument{file, file + ".json", false};
+}
+
 std::optional<Drop> droppedFiles(const std::vector<std::string>& arguments) {
   if (arguments.empty() || isCommandName(arguments.front())) {
     return std::nullopt;
@@ -153,16 +153,14 @@ std::optional<Drop> droppedFiles(const std::vector<std::string>& arguments) {
       return std::nullopt;
     }
     if (std::filesystem::is_directory(status)) {
-      addFolder(hostPath(argument), argument, drop.conversions);
       drop.single = false;
       if (argument == arguments.front()) {
         drop.firstName = argument + "/.";  // a name in the folder
       }
-    } else if (std::filesystem::is_regular_file(status)) {
-      drop.conversions.push_back(conversionOf(argument));
-    } else {
+    } else if (!std::filesystem::is_regular_file(status)) {
       return std::nullopt;
     }
+    drop.names.push_back(argument);
   }
   return drop;
 }
@@ -190,12 +188,21 @@ void convertDroppedDocument(const DroppedDocument& document) {
 
 void convertDrop(const Drop& drop) {
   if (drop.single) {
-    convertDroppedDocument(drop.conversions.front());
+    convertDroppedDocument(droppedDocument(drop.names.front()));
     return;
+  }
+  std::vector<DroppedDocument> conversions;
+  for (const std::string& name : drop.names) {
+    std::error_code error;
+    if (std::filesystem::is_directory(hostPath(name), error)) {
+      addFolder(hostPath(name), name, conversions);
+    } else {
+      conversions.push_back(droppedDocument(name));
+    }
   }
   std::optional<ToolError> firstFailure;
   std::size_t failures = 0;
-  for (const DroppedDocument& document : drop.conversions) {
+  for (const DroppedDocument& document : conversions) {
     if (!converts(document)) {
       writeConsole(ConsoleStream::standardOutput, displayName(hostPath(document.input)) +
                                                       ": 変換できる種類のファイルではないので、そのままにしました。\n");

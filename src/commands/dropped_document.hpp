@@ -15,14 +15,18 @@ struct DroppedDocument {
   bool build = false;  // JSON built back into a binary file, rather than dumped
 };
 
-// What a drop of files and folders asks for.
+// The conversion of one file dropped: its JSON built back when its name is
+// a JSON's, otherwise the file dumped.
+DroppedDocument droppedDocument(const std::string& file);
+
+// What a drop of files and folders asks for: the conversions of the files
+// and folders named, in their order. A file given is converted as it says
+// (and refused over a newer result); a folder's files in pairs, its JSON
+// built back when it is newer than the binary file (or there is none),
+// otherwise the binary file dumped. Files of no kind that converts are
+// named and left.
 struct Drop {
-  // The conversions, in the order of the names; a file given alone is
-  // converted as it says (and refused over a newer result), a folder's files
-  // in pairs: its JSON built back when it is newer than the binary file (or
-  // there is none), otherwise the binary file dumped. Those of files of no
-  // kind that converts are named and left.
-  std::vector<DroppedDocument> conversions;
+  std::vector<std::string> names;
   // A single file: its conversion is the result, and fails the run as any
   // command's; otherwise each conversion is listed with its size, a failure
   // does not stop the others, and the run fails behind them.
