@@ -171,9 +171,9 @@ std::optional<std::string> refusalOf(Run run) {
 
 // stagedoc's dump, streamed from the file's bytes, and the check before it
 // refuse what the reader refuses with the reader's very message; the dump of
-// a record that reads is JsonWriter's of the record, and its place not in
-// canonical form is where the record's bytes, written back, first differ from
-// the file's.
+// a record that reads holds every byte of the file: it builds back into the
+// file, and it is JsonWriter's of the record exactly when writing the record
+// back gives the file.
 template <class Record>
 void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const std::optional<Record>& record) {
   const std::string fileName = format.fileName;
@@ -183,29 +183,26 @@ void checkStreamedDump(const RecordFormat<Record>& format, ByteSpan input, const
     report(fileName, "stagedoc's check of the file refuses other than the reader");
   }
   std::string json;
-  std::optional<NonCanonicalPlace> place;
   if (refusalOf([&] {
         JsonPrinter printer([&](std::string_view chunk) { json += chunk; });
-        place = streamDocument<Record>(input, fileName, "fuzz", printer);
+        streamDocument<Record>(input, fileName, "fuzz", printer);
       }) != refusal) {
     report(fileName, "stagedoc's streamed dump refuses other than the reader");
   }
   if (!record) {
     return;
   }
-  if (json != jsonTextOf("fuzz", *record)) {
-    report(fileName, "stagedoc's streamed dump differs from the dump of the record");
+  const bool canonical = std::ranges::equal(bytesOf(format, *record), input);
+  if ((json == jsonTextOf("fuzz", *record)) != canonical) {
+    report(fileName, canonical ? "stagedoc's streamed dump of a canonical file differs from the dump of the record"
+                               : "stagedoc's streamed dump of a file not in canonical form is the dump of the record");
   }
-  const ByteBuffer written = bytesOf(format, *record);
-  const std::size_t common = std::min(written.size(), input.size());
-  const auto firstDifference = static_cast<std::size_t>(
-      std::mismatch(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(common), input.begin()).first -
-      written.begin());
-  const std::optional<std::size_t> expected = firstDifference == written.size() && written.size() == input.size()
-                                                  ? std::nullopt
-                                                  : std::optional(firstDifference);
-  if ((place ? std::optional(place->offset) : std::nullopt) != expected) {
-    report(fileName, "stagedoc's place not in canonical form is not where writing the record back first differs");
+  const std::string_view name = formatName(format.format);
+  std::string named;
+  JsonPrinter printer([&](std::string_view chunk) { named += chunk; });
+  streamDocument<Record>(input, fileName, name, printer);
+  if (!std::ranges::equal(builtBytesOf<Record>(named, fileName), input)) {
+    report(fileName, "stagedoc's build of the streamed dump does not give the file back");
   }
 }
 

@@ -26,16 +26,45 @@ constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? s
 // the stored ones. Written back as count = length + 1, the text and one zero
 // byte (an empty text is the count 1 alone), so a stored count other than
 // length + 1 is not kept.
+//
+// The JSON form shows the text alone. Where its stored form is another, the
+// text's key has a sibling, the key with ".stored" behind it, that says the
+// rest (see StoredText): {"count": n} for an empty text whose count n is 0
+// or less, or {"bytesBehind": "<hex>"} with the stored bytes behind the text
+// (its zero and what follows it, or nothing when no zero ends it), whose
+// count is then the text's length and theirs.
+struct StoredText {
+  std::int32_t count = 1;
+  ByteSpan bytes;  // storedByteCount(count) bytes
+};
+
+// What the ".stored" key of a text says, as taken from its JSON form.
+struct TakenStoredText {
+  std::int32_t count = 1;
+  std::string bytes;  // the text's bytes and those behind it
+};
+
+inline constexpr const char* jsonStoredSuffix = ".stored";
+inline constexpr const char* jsonBytesBehindKey = "bytesBehind";
+
 template <>
 struct StoredForm<std::string> {
   using View = std::string_view;
   // A count other than length + 1, or bytes behind the first zero, are not kept.
   static constexpr bool keepsEveryStoredForm = false;
 
-  static View read(ByteReader& in, const std::string& /*shape*/) {
-    const ByteSpan stored = in.readSpan(storedByteCount(in.readInt32()));
-    const auto end = std::find(stored.begin(), stored.end(), Byte{0});
-    return {reinterpret_cast<const char*>(stored.data()), static_cast<std::size_t>(end - stored.begin())};
+  static StoredText readStored(ByteReader& in) {
+    const std::int32_t count = in.readInt32();
+    return {count, in.readSpan(storedByteCount(count))};
+  }
+  static View textOf(const StoredText& stored) {
+    const auto end = std::find(stored.bytes.begin(), stored.bytes.end(), Byte{0});
+    return {reinterpret_cast<const char*>(stored.bytes.data()), static_cast<std::size_t>(end - stored.bytes.begin())};
+  }
+  static View read(ByteReader& in, const std::string& /*shape*/) { return textOf(readStored(in)); }
+  // Whether write gives the stored form back.
+  static bool isWritten(const StoredText& stored) {
+    return static_cast<std::int64_t>(stored.count) == static_cast<std::int64_t>(textOf(stored).size()) + 1;
   }
   static void build(std::string& value, View view) { value.assign(view); }
   static View view(const std::string& value) { return value; }
@@ -61,6 +90,59 @@ struct StoredForm<std::string> {
     if (text.find('\0') != std::string::npos) {
       in.refuse(TakeRefusal::zeroByteInText);
     }
+  }
+
+  // The value of the ".stored" key of a text that write would not give back.
+  template <class Presenter>
+  static void showStored(Presenter& out, const StoredText& stored) {
+    out.object([&] {
+      if (storedByteCount(stored.count) == 0) {
+        out.member(jsonCountKey, [&] { out.number(stored.count); });
+      } else {
+        out.member(jsonBytesBehindKey, [&] { out.hexRun(stored.bytes.subspan(textOf(stored).size())); });
+      }
+    });
+  }
+  // The other way round, beside the text taken: refuses a stored form that
+  // would not read back as the text.
+  template <class Taker>
+  static TakenStoredText takeStored(Taker& in, std::string_view text) {
+    TakenStoredText taken;
+    const bool byCount = in.objectWith(jsonCountKey, [&] {
+      in.number(taken.count);
+      if (storedByteCount(taken.count) != 0) {
+        in.refuse(TakeRefusal::countWithBytes);
+      }
+      if (!text.empty()) {
+        in.refuse(TakeRefusal::countWithoutText);
+      }
+    });
+    if (byCount) {
+      return taken;
+    }
+    in.object([&] {
+      in.member(jsonBytesBehindKey, [&] {
+        taken.bytes.assign(text);
+        in.hexRun(taken.bytes);
+        const std::size_t behind = taken.bytes.size() - text.size();
+        if (behind > 0 && taken.bytes[text.size()] != '\0') {
+          in.refuse(TakeRefusal::bytesBehindWithoutZero);
+        }
+        if (taken.bytes.size() == 1) {
+          in.refuse(TakeRefusal::storedTextOfOneByte);
+        }
+        if (taken.bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+          in.refuse(TakeRefusal::textTooLong);
+        }
+      });
+    });
+    taken.count = static_cast<std::int32_t>(taken.bytes.size());
+    return taken;
+  }
+  template <class Out>
+  static void writeStored(Out& out, const TakenStoredText& stored) {
+    out.writeInt32(stored.count);
+    out.writeBytes(std::string_view(stored.bytes));
   }
 };
 

@@ -15,6 +15,8 @@ namespace stagegen {
 //   emptyArray()            an array without elements
 //   number(v)               a number; the taker refuses one outside v's type
 //   hex(bytes)              hex digits (see hexLineBytes)
+//   hexRun(bytes)           the same for a run of any length; the taker
+//                           appends the bytes to a std::string
 //   text(bytes)             a record's text (see jsonOfText)
 // and, on the taker, what lets take follow the form that show chose:
 //   atArray()               whether the value is an array
@@ -22,6 +24,9 @@ namespace stagegen {
 //                           `key`: takes that member by `value()` and the
 //                           object's end, and says so; otherwise leaves the
 //                           value for another form
+//   optionalMember(key, value)
+//                           when the object has the member `key`: takes it
+//                           by `value()` and says so
 //   refuse(refusal, detail) refuses a value that the form cannot hold
 //                           (see TakeRefusal)
 

@@ -28,7 +28,8 @@ struct HeldList {
 
 // Resized list: a std::vector. The reader takes as many elements as the count
 // announces and the writer writes the list's current size, so a negative
-// count comes back as 0.
+// count comes back as 0 (the dump, which shows the count as stored, keeps it
+// for the build).
 
 template <class T>
 inline constexpr bool isHeldList = false;
@@ -57,7 +58,9 @@ struct ListCountView {
 //   View view(list)            the other way round, for writing
 //   void build(list, view)     the list with its count and as many default
 //                              elements as the count announces
-//   written(view)              the count that writing gives
+//   written(view)              the count that writing the list gives
+//   writeTaken(out, view)      the count that the JSON form gave, as the
+//                              build writes it
 //   void write(out, view)      the encoder, for any output of bytes
 //   minimumSize                the bytes it takes on disk
 //   show(out, view, elements)  its JSON form around the elements (which
@@ -88,6 +91,37 @@ struct CountForm {
     StoredForm<Stored>::write(out, StoredCount<List>::written(view));
   }
 
+  // The count that the JSON form gave, which the build writes: a resized
+  // list's negative count too.
+  template <class Out>
+  static void writeTaken(Out& out, View view) {
+    StoredForm<Stored>::write(out, view.stored);
+  }
+
+  // The array of its elements, or, for a negative count, which holds none,
+  // {"count": n, "elements": []}, so that the count comes back.
+  static constexpr bool shownAsObject(std::int32_t stored) { return stored < 0; }
+  template <class Presenter, class Elements>
+  static void show(Presenter& out, ListCountView view, Elements&& elements) {
+    if (!shownAsObject(view.stored)) {
+      out.array(elements);
+      return;
+    }
+    out.object([&] {
+      out.member(jsonCountKey, [&] { out.number(view.stored); });
+      out.member(jsonElementsKey, [&] { out.emptyArray(); });
+    });
+  }
+  // The members of the object form behind its count.
+  template <class Taker>
+  static void takeCountMembers(Taker& in, ListCountView& view) {
+    in.number(view.stored);
+    if (!shownAsObject(view.stored)) {
+      in.refuse(TakeRefusal::countNotNegative);
+    }
+    in.member(jsonElementsKey, [&] { in.emptyArray(); });
+  }
+
   // The elements as a JSON array: the count is as many as there are.
   template <class Taker, class Elements>
   static View takeArray(Taker& in, Elements&& elements) {
@@ -110,16 +144,17 @@ struct StoredCount<std::vector<T>> : detail::CountForm<std::vector<T>, T> {
     list.clear();
     list.resize(view.elements);
   }
-  // The size, which is 0 for a negative count.
+  // The size, which is 0 for a negative count: the record holds none. The
+  // dump, which shows the count as stored, keeps it.
   static std::int32_t written(ListCountView view) { return static_cast<std::int32_t>(view.elements); }
 
-  // The array of its elements.
-  template <class Presenter, class Elements>
-  static void show(Presenter& out, ListCountView /*view*/, Elements&& elements) {
-    out.array(elements);
-  }
+  // An object with a count, or else the array.
   template <class Taker, class Elements>
   static ListCountView take(Taker& in, Elements&& elements) {
+    ListCountView view;
+    if (in.objectWith(jsonCountKey, [&] { StoredCount::takeCountMembers(in, view); })) {
+      return view;
+    }
     return StoredCount::takeArray(in, elements);
   }
 };
@@ -134,35 +169,14 @@ struct StoredCount<HeldList<T>> : detail::CountForm<HeldList<T>, T> {
   }
   static std::int32_t written(ListCountView view) { return view.stored; }
 
-  // The array of its elements, or, for a negative count, which holds none,
-  // {"count": n, "elements": []}, so that the count comes back.
-  static constexpr bool shownAsObject(std::int32_t stored) { return stored < 0; }
-  template <class Presenter, class Elements>
-  static void show(Presenter& out, ListCountView view, Elements&& elements) {
-    if (!shownAsObject(view.stored)) {
-      out.array(elements);
-      return;
-    }
-    out.object([&] {
-      out.member(jsonCountKey, [&] { out.number(view.stored); });
-      out.member(jsonElementsKey, [&] { out.emptyArray(); });
-    });
-  }
+  // The array, or else the object with a count.
   template <class Taker, class Elements>
   static ListCountView take(Taker& in, Elements&& elements) {
     if (in.atArray()) {
       return StoredCount::takeArray(in, elements);
     }
     ListCountView view;
-    in.object([&] {
-      in.member(jsonCountKey, [&] {
-        in.number(view.stored);
-        if (!shownAsObject(view.stored)) {
-          in.refuse(TakeRefusal::countNotNegative);
-        }
-      });
-      in.member(jsonElementsKey, [&] { in.emptyArray(); });
-    });
+    in.object([&] { in.member(jsonCountKey, [&] { StoredCount::takeCountMembers(in, view); }); });
     return view;
   }
 };

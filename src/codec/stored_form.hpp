@@ -56,14 +56,17 @@ struct StoredForm;
 // What a leaf's take refuses of a JSON form that its taker has read: the
 // taker words the message and names the place.
 enum class TakeRefusal {
-  zeroByteInText,     // a text, which ends at its first zero byte
-  blockTooShort,      // a verbatim block given as a text of fewer than 2 bytes
-  textTooLong,        // more bytes than a count can announce
-  countWithBytes,     // a block's count alone that announces bytes
-  otherLayout,        // a payload's layout that is not its number's (detail: the number's)
-  unstoredImageByte,  // a payload image byte that is not stored is not 0 (detail: its offset)
-  countNotNegative,   // a list's count given beside its elements that is not negative
-  tooManyElements,    // more elements than a count can announce
+  zeroByteInText,          // a text, which ends at its first zero byte
+  blockTooShort,           // a verbatim block given as a text of fewer than 2 bytes
+  textTooLong,             // more bytes than a count can announce
+  countWithBytes,          // a block's count alone that announces bytes
+  otherLayout,             // a payload's layout that is not its number's (detail: the number's)
+  unstoredImageByte,       // a payload image byte that is not stored is not 0 (detail: its offset)
+  countNotNegative,        // a list's count given beside its elements that is not negative
+  tooManyElements,         // more elements than a count can announce
+  countWithoutText,        // a text's stored count of 1 or less beside a text that is not empty
+  bytesBehindWithoutZero,  // bytes stored behind a text that do not begin with its zero
+  storedTextOfOneByte,     // a text's stored form of 1 byte, which a count of 1 cannot store
 };
 
 template <class T>

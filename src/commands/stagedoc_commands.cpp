@@ -21,7 +21,6 @@
 #include "files/command_file.hpp"
 #include "files/host_file.hpp"
 #include "files/stale_temporaries.hpp"
-#include "inspect/canonical_form.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
@@ -84,81 +83,20 @@ void withCheckedRecordFile(const CommandFile& file, DocumentFormat format, Use&&
   });
 }
 
-void reportNonCanonical(const std::string& name, const NonCanonicalPlace& place) {
-  const std::string where = name + ": " + bytePlace(place.offset);
-  writeConsole(
-      ConsoleStream::standardError,
-      place.path.empty()
-          ? where + ": 記録の後ろに余分なバイトがあり、正規の形ではありません (build で書き戻すと除かれます)。\n"
-          : where + " (" + place.path +
-                "): 正規の形ではありません (build で書き戻すと、ここからのバイトが変わります)。\n");
-}
-
-// A record file checked whole: its bytes and where its record ends.
+// A record file checked whole.
 struct ReadFile {
   InputFileBytes input;
-  std::size_t recordEnd = 0;
 };
 
 ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
-  ReadFile read{mapCommandInput(file), 0};
+  ReadFile read{mapCommandInput(file)};
   runTellingCommandInputChanges(file, read.input, [&] {
     visitFormat(format, [&](auto type) {
       using Record = typename decltype(type)::type;
-      RecordChecker checker(read.input.bytes(), file.name, NoticeSink{});
-      checker.template check<Record>();
-      read.recordEnd = checker.offset();
+      checkRecordFile<Record>(read.input.bytes(), file.name);
     });
   });
   return read;
-}
-
-// The first place where a file is not in canonical form.
-std::optional<NonCanonicalPlace> nonCanonicalPlaceOf(const ReadFile& file, const std::string& name,
-                                                     DocumentFormat format) {
-  return writeDump(file.input.bytes(), name, format, [](std::string_view) {});
-}
-
-ByteSpan bytesBehindRecord(const ReadFile& file) { return file.input.bytes().subspan(file.recordEnd); }
-
-// What the documents cannot show: bytes behind the records, and, when the
-// documents are the same, where the files' bytes first differ. Whether there
-// is such a difference.
-bool writeByteDifference(const ReadFile& first, const ReadFile& second, const CommandFile& firstFile,
-                         const CommandFile& secondFile, DocumentFormat format, bool documentsDiffer) {
-  const ByteSpan firstBytes = first.input.bytes();
-  const ByteSpan secondBytes = second.input.bytes();
-  if (std::ranges::equal(firstBytes, secondBytes)) {
-    return false;
-  }
-  const ByteSpan firstBehind = bytesBehindRecord(first);
-  const ByteSpan secondBehind = bytesBehindRecord(second);
-  const bool behindDiffer = !std::ranges::equal(firstBehind, secondBehind);
-  if (documentsDiffer && !behindDiffer) {
-    return false;
-  }
-  const std::size_t offset =
-      static_cast<std::size_t>(std::ranges::mismatch(firstBytes, secondBytes).in1 - firstBytes.begin());
-  // The same documents read the same record from the same first bytes, so
-  // their records end at the same offset.
-  if (documentsDiffer || offset >= first.recordEnd) {
-    writeStandardOutput("記録の後ろのバイトが違います (" + firstFile.name + " は " +
-                        std::to_string(firstBehind.size()) + " バイト、" + secondFile.name + " は " +
-                        std::to_string(secondBehind.size()) + " バイト)\n");
-    return true;
-  }
-  // The same documents write the same bytes, so at least one file leaves its
-  // canonical form at the offset or before; a place there names the field.
-  std::string where = bytePlace(offset);
-  for (const auto& [file, name] : {std::pair(&first, firstFile.name), std::pair(&second, secondFile.name)}) {
-    const std::optional<NonCanonicalPlace> place = nonCanonicalPlaceOf(*file, name, format);
-    if (place && place->offset == offset) {
-      where = (place->path.empty() ? std::string("(記録の後ろ)") : place->path) + ": " + where;
-      break;
-    }
-  }
-  writeStandardOutput(where + "からバイトが違います (JSON では同じに見える違いです)\n");
-  return true;
 }
 
 // Whether the file holds a record of `format`.
@@ -221,19 +159,19 @@ void writeChangedLines(std::string_view first, std::string_view second) {
 // prints them; whether there are any.
 bool diffReadFiles(const CommandFile& firstFile, const ReadFile& firstRead, const CommandFile& secondFile,
                    const ReadFile& secondRead, DocumentFormat firstFormat) {
+  // The documents hold every byte of the files, so they differ exactly
+  // when the files do.
   bool documentsDiffer = false;
-  bool bytesDiffer = false;
   runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
     runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
       documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
                                              secondFile.name, firstFormat, writeStandardOutput);
-      bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
       checkCommandInputUnchanged(firstFile, firstRead.input);
       checkCommandInputUnchanged(secondFile, secondRead.input);
     });
   });
   flushStandardOutput();
-  return documentsDiffer || bytesDiffer;
+  return documentsDiffer;
 }
 
 }  // namespace
@@ -251,19 +189,15 @@ void dumpDocument(const std::string& input, std::optional<DocumentFormat> format
     removeStaleTemporaries(outputFile->path);
   }
   withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) {
-    std::optional<NonCanonicalPlace> place;
     if (outputFile) {
       writeCommandTextOutput(*outputFile, [&](const ByteSink& write) {
-        place = writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
+        writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
         checkCommandInputUnchanged(file, mapped);
       });
     } else {
-      place = writeDump(mapped.bytes(), file.name, resolved, writeStandardOutput);
+      writeDump(mapped.bytes(), file.name, resolved, writeStandardOutput);
       checkCommandInputUnchanged(file, mapped);
       flushStandardOutput();
-    }
-    if (place) {
-      reportNonCanonical(file.name, *place);
     }
   });
 }
@@ -352,7 +286,7 @@ void listTexts(const std::string& input, std::optional<DocumentFormat> format) {
   withCheckedRecordFile(file, resolved, [&](auto type, const InputFileBytes& mapped) {
     using Record = typename decltype(type)::type;
     TextLines lines(writeStandardOutput);
-    streamDocument<Record>(mapped.bytes(), file.name, formatName(resolved), lines, false);
+    streamDocument<Record>(mapped.bytes(), file.name, formatName(resolved), lines);
     checkCommandInputUnchanged(file, mapped);
   });
   flushStandardOutput();

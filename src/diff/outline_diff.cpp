@@ -361,7 +361,7 @@ template <class Output>
 void streamEvents(ByteSpan bytes, const std::string& name, DocumentFormat format, Output& out) {
   visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;
-    streamDocument<Record>(bytes, name, formatName(format), out, false);
+    streamDocument<Record>(bytes, name, formatName(format), out);
   });
 }
 

@@ -42,6 +42,9 @@ inline constexpr std::array documentFormats{
 // A document is an object of the format's name under this key, then the
 // record's fields.
 inline constexpr const char* documentFormatKey = "format";
+// Bytes behind the record, when a file has them, are the document's last
+// member, as hex lines.
+inline constexpr const char* documentBytesBehindKey = "bytesBehind";
 
 // "stage", "character", "flow", "worldmap", "stageevent": the names of
 // --format and of the dumps' "format" key.

@@ -44,13 +44,12 @@ void writeUnreadBytes(ByteSpan bytes, std::size_t from, const TextSink& out) {
 }
 
 template <class Printer>
-std::optional<NonCanonicalPlace> printDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
-                                           const TextSink& out) {
-  return visitFormat(format, [&](auto type) {
+void printDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format, const TextSink& out) {
+  visitFormat(format, [&](auto type) {
     using Record = typename decltype(type)::type;
     Printer printer(out);
     try {
-      return streamDocument<Record>(bytes, fileName, formatName(format), printer);
+      streamDocument<Record>(bytes, fileName, formatName(format), printer);
     } catch (const InputError&) {
       printer.finish();  // what it holds of the document as far as the damage
       throw;
@@ -60,9 +59,8 @@ std::optional<NonCanonicalPlace> printDump(ByteSpan bytes, const std::string& fi
 
 }  // namespace
 
-std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
-                                           const TextSink& out) {
-  return printDump<JsonPrinter>(bytes, fileName, format, out);
+void writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format, const TextSink& out) {
+  printDump<JsonPrinter>(bytes, fileName, format, out);
 }
 
 void writeGitText(ByteSpan bytes, const std::string& fileName, std::optional<DocumentFormat> format, GitTextForm form,

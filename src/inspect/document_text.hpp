@@ -4,17 +4,15 @@
 #include <string>
 
 #include "base/bytes.hpp"
-#include "inspect/canonical_form.hpp"
 #include "inspect/document_format.hpp"
 #include "json/json_output.hpp"
 
 namespace stagegen {
 
-// The dump of the file's bytes, as JSON, to `out`, and the first place where
-// the file is not in canonical form. A malformed file is an InputError naming
-// `fileName`; `out` may then have received the document as far as the damage.
-std::optional<NonCanonicalPlace> writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
-                                           const TextSink& out);
+// The dump of the file's bytes, as JSON, to `out`: every byte of the file,
+// canonical or not. A malformed file is an InputError naming `fileName`;
+// `out` may then have received the document as far as the damage.
+void writeDump(ByteSpan bytes, const std::string& fileName, DocumentFormat format, const TextSink& out);
 
 // The forms of the text for git. git keeps the texts of committed files by
 // the command that made them (cachetextconv), so a new form is a new number

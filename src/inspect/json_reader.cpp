@@ -29,6 +29,13 @@ std::string refusalText(TakeRefusal refusal, std::size_t detail) {
       return "負の数でなければなりません (0 個以上の要素は配列で書きます)";
     case TakeRefusal::tooManyElements:
       return "要素が多すぎます";
+    case TakeRefusal::countWithoutText:
+      return "1 以下の数はバイトを格納しないので、テキスト (このキーから \".stored\" を除いたキー) "
+             "は空でなければなりません (このキーを除くと正規の形で書きます)";
+    case TakeRefusal::bytesBehindWithoutZero:
+      return "テキストの後ろのバイトは 00 で始まらなければなりません (00 がないとテキストの続きとして読まれます)";
+    case TakeRefusal::storedTextOfOneByte:
+      return "テキストとその後ろのバイトが合わせて 1 バイトでは格納できません (数 1 はバイトを格納しません)";
   }
   return {};
 }
@@ -132,6 +139,18 @@ void BuildMode::hex(std::span<Byte> block) {
          " バイトです");
   }
   std::copy(hexBytes_.begin(), hexBytes_.end(), block.begin());
+}
+
+void BuildMode::hexRun(std::string& bytes) {
+  readHex(hexBytes_);
+  bytes.append(hexBytes_.begin(), hexBytes_.end());
+}
+
+void BuildMode::bytesBehindRecord() {
+  if (in_.findMember(documentBytesBehindKey)) {
+    readHex(hexBytes_);
+    out_.writeBytes(ByteSpan(hexBytes_));
+  }
 }
 
 void BuildMode::text(std::string& bytes) {

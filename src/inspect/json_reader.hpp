@@ -7,10 +7,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/bytes.hpp"
 #include "base/tool_error.hpp"
+#include "codec/counted_string.hpp"
 #include "codec/described.hpp"
 #include "codec/lists.hpp"
 #include "codec/stored_form.hpp"
@@ -40,10 +42,28 @@ class BuildMode : public WalkModeDefaults {
   // The walk's hooks.
   NoGuard enterField(const char* name);
   template <class T>
-  void leaf(const char* /*name*/, const T& shape) {
+  void leaf(const char* name, const T& shape) {
     T value = shape;
-    StoredForm<T>::take(*this, value);
-    StoredForm<T>::write(out_, StoredForm<T>::view(value));
+    if constexpr (std::is_same_v<T, std::string>) {
+      // A text with its stored form beside it, under its key and ".stored".
+      StoredForm<T>::take(*this, value);
+      storedKey_.assign(name);
+      storedKey_ += jsonStoredSuffix;
+      if (in_.findMember(storedKey_)) {
+        StoredForm<T>::writeStored(out_, StoredForm<T>::takeStored(*this, value));
+        return;
+      }
+      StoredForm<T>::write(out_, StoredForm<T>::view(value));
+    } else if constexpr (std::is_same_v<T, CommandPayload>) {
+      std::optional<TakenStoredText> storedText;
+      StoredForm<T>::take(*this, value, &storedText);
+      typename StoredForm<T>::View view = StoredForm<T>::view(value);
+      view.takenText = storedText ? &*storedText : nullptr;
+      StoredForm<T>::write(out_, view);
+    } else {
+      StoredForm<T>::take(*this, value);
+      StoredForm<T>::write(out_, StoredForm<T>::view(value));
+    }
   }
   template <class T, class WalkInto>
   void selectingNumber(const char* /*name*/, T& number, WalkInto&& /*walkInto*/) {
@@ -70,7 +90,7 @@ class BuildMode : public WalkModeDefaults {
     const ListCountView count =
         StoredCount<List>::take(*this, [&] { return elements(std::numeric_limits<std::size_t>::max()); });
     BuiltBytes::Overwrite overwrite = out_.overwriteAt(countAt);
-    StoredCount<List>::write(overwrite, count);
+    StoredCount<List>::writeTaken(overwrite, count);
   }
   template <class List>
   bool hasElement(const List& /*list*/, std::size_t index, std::size_t most) {
@@ -101,6 +121,18 @@ class BuildMode : public WalkModeDefaults {
     value = static_cast<T>(readInteger(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   }
   void hex(std::span<Byte> block);
+  void hexRun(std::string& bytes);
+  template <class Take>
+  bool optionalMember(const char* key, Take&& take) {
+    if (!in_.findMember(key)) {
+      return false;
+    }
+    take();
+    return true;
+  }
+  // The bytes behind the record, when the document has them (see
+  // documentBytesBehindKey).
+  void bytesBehindRecord();
   void text(std::string& bytes);
   template <class Take>
   bool objectWith(const char* key, Take&& take) {
@@ -149,8 +181,9 @@ class BuildMode : public WalkModeDefaults {
 
   JsonCursor& in_;
   BuiltBytes& out_;
-  std::string utf8_;     // scratch
-  ByteBuffer hexBytes_;  // scratch
+  std::string utf8_;       // scratch
+  std::string storedKey_;  // scratch
+  ByteBuffer hexBytes_;    // scratch
 };
 
 // One build of a record file from a JSON text, a step at a time, as
@@ -174,6 +207,7 @@ class JsonBuild {
       inDocument_ = true;
     }
     describe(walk, shapeOf<Record>());
+    walk.mode().bytesBehindRecord();
     walk.mode().endRecord();
     cursor_.finish();
     return bytes;

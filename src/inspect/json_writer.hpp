@@ -76,6 +76,7 @@ class ShowMode : public WalkModeDefaults {
     }
     out_.endArray();
   }
+  void hexRun(ByteSpan bytes) { hex(bytes); }
   void text(std::string_view shiftJisBytes) { out_.textValue(jsonOfText(shiftJisBytes)); }
   template <class Members>
   void object(Members&& members) {
@@ -105,6 +106,11 @@ class ShowMode : public WalkModeDefaults {
     out_.beginObject();
     out_.key(documentFormatKey);
     out_.value(jsonString(formatName));
+  }
+  // Bytes behind the record, as the document's last member.
+  void bytesBehindRecord(ByteSpan bytes) {
+    out_.key(documentBytesBehindKey);
+    hex(bytes);
   }
   void endDocument() {
     out_.endObject();

@@ -22,59 +22,68 @@
 #include "codec/stored_form.hpp"
 #include "codec/stored_size.hpp"
 #include "codec/walk.hpp"
-#include "inspect/canonical_form.hpp"
 #include "inspect/json_writer.hpp"
-#include "json/json_path.hpp"
+#include "records/command_payload.hpp"
 
 namespace stagegen {
 
-// Finds the JSON path of the leaf (or list count) whose written bytes hold
-// `offset`, counted from the first byte that walking a value writes; the
-// paths found start at `at`, the place of the value in the document.
-class LocateMode : public WalkModeDefaults {
+// Shows a part of a file's bytes as the stored forms that they hold, where
+// the record read from them would not write them back: walks the part's
+// shape reading leaf by leaf from the bytes, shows each as JsonWriter does,
+// and beside each text whose stored form is not the one written, its
+// ".stored" key (see StoredText); a resized list's negative count shows as
+// {"count": n, "elements": []}. The part has been read once already, so
+// nothing here fails.
+template <class Output>
+class StoredShowMode : public ShowMode<Output> {
  public:
-  LocateMode(std::size_t offset, JsonPath at) : offset_(offset), path_(std::move(at)) {}
+  StoredShowMode(ByteSpan data, std::size_t begin, Output& out) : ShowMode<Output>(out), cursor_(data, "") {
+    cursor_.readSpan(begin);
+  }
 
-  JsonPath::Step enterField(const char* name) { return JsonPath::Step(path_, name); }
-  JsonPath::Step enterIndex(std::size_t index) { return JsonPath::Step(path_, index); }
-  JsonPath::Step enterElement(const char* /*label*/, std::size_t index) { return JsonPath::Step(path_, index); }
   template <class T>
-  void leaf(const char* /*name*/, const T& value) {
-    WrittenSize size;
-    const typename StoredForm<T>::View view = StoredForm<T>::view(value);
-    StoredForm<T>::write(size, view);
-    if (!found_ && written_ + size.size() > offset_) {
-      found_ = path_.text();
-      if constexpr (requires { StoredForm<T>::partAt(view, std::size_t{}); }) {
-        *found_ += '/';
-        *found_ += StoredForm<T>::partAt(view, offset_ - written_);
+  void leaf(const char* name, const T& shape) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      const StoredText stored = StoredForm<T>::readStored(cursor_);
+      this->text(StoredForm<T>::textOf(stored));
+      if (!StoredForm<T>::isWritten(stored)) {
+        storedKey_.assign(name);
+        storedKey_ += jsonStoredSuffix;
+        this->member(storedKey_.c_str(), [&] { StoredForm<T>::showStored(*this, stored); });
+      }
+    } else {
+      T value = shape;
+      const typename StoredForm<T>::View view = StoredForm<T>::read(cursor_, value);
+      StoredForm<T>::build(value, view);
+      if constexpr (std::is_same_v<T, CommandPayload>) {
+        StoredForm<T>::show(*this, value, &view.storedText);
+      } else {
+        StoredForm<T>::show(*this, value);
       }
     }
-    written_ += size.size();
+  }
+  template <class T, class WalkInto>
+  void selectingNumber(const char* /*name*/, T& number, WalkInto&& /*walkInto*/) {
+    StoredForm<T>::build(number, StoredForm<T>::read(cursor_, number));
+    StoredForm<T>::show(*this, std::as_const(number));
   }
   template <class List, class Elements>
-  void countedList(const char* /*label*/, const List& list, Elements&& elements) {
-    const ListCountView count = StoredCount<List>::view(list);
-    WrittenSize size;
-    StoredCount<List>::write(size, count);
-    written_ += size.size();
-    if (!found_ && written_ > offset_) {
-      found_ = path_.text();
-    }
-    elements(count.elements);
+  void countedList(const char* label, const List& /*shape*/, Elements&& elements) {
+    const ListCountView count = StoredCount<List>::read(cursor_, label);
+    StoredCount<List>::show(*this, count, [&] { elements(count.elements); });
+  }
+  template <class List>
+  const typename StoredCount<List>::Element& elementAt(const List& /*shape*/, std::size_t /*index*/) {
+    return shapeOf<typename StoredCount<List>::Element>();
   }
   template <NumberSelected R>
-  const R* selectPayload(const R& record, typename R::Number /*number*/) {
-    return asWalked(record);
+  const R* selectPayload(const R& /*shape*/, typename R::Number number) {
+    return WalkModeDefaults::shapeFor<R>(number);
   }
 
-  std::string path() const { return found_.value_or(""); }
-
  private:
-  std::size_t offset_;
-  JsonPath path_;
-  std::size_t written_ = 0;
-  std::optional<std::string> found_;
+  ByteReader cursor_;
+  std::string storedKey_;
 };
 
 // Shows the record of a file's bytes as JsonWriter shows the record read from
@@ -88,29 +97,27 @@ class LocateMode : public WalkModeDefaults {
 // offset and record path of a malformed file is the reader's; shown by
 // JsonWriter's mode; and dropped.
 //
-// On the way it can find the first place where the file is not in canonical
-// form (see NonCanonicalPlace): each part read is written back by the
-// writer's mode and compared with the file's bytes from where the parts
-// before it, written back, ended, so that the place is the first offset where
-// the whole record written back would differ from the file; bytes left behind
-// the record are the last such place.
+// Each part read is written back by the writer's mode and compared with the
+// bytes it was read from; a part that would not come back so is shown again
+// from its bytes by StoredShowMode, so that the document holds every byte
+// of the file (and the bytes behind the record are its last member).
 //
 // A malformed file fails part way through the document, so a caller that must
 // not give half a document checks the file first (checkRecordFile).
 template <class Output>
 class DumpMode : public WalkModeDefaults {
  public:
-  DumpMode(ByteSpan data, std::string fileName, Output& out, bool findNonCanonical)
-      : data_(data), cursor_(data, std::move(fileName)), out_(out), findPlace_(findNonCanonical) {}
+  DumpMode(ByteSpan data, std::string fileName, Output& out)
+      : data_(data), cursor_(data, std::move(fileName)), out_(out) {}
   // The reader, the writer and the echo refer to this mode's members.
   DumpMode(const DumpMode&) = delete;
   DumpMode& operator=(const DumpMode&) = delete;
 
   // A field's key follows what is read for it, so that a file that fails
   // there shows nothing of the field.
-  JsonPath::Step enterField(const char* name) {
+  NoGuard enterField(const char* name) {
     key_ = name;
-    return JsonPath::Step(path_, name);
+    return {};
   }
   template <class T, class WalkInto>
   void fieldValue(const char* name, T& value, WalkInto&& walkInto) {
@@ -135,7 +142,6 @@ class DumpMode : public WalkModeDefaults {
   template <class List, class Elements>
   void countedList(const char* label, const List& /*shape*/, Elements&& elements) {
     const ListCountView count = StoredCount<List>::read(cursor_, label);
-    compareCount<List>(count);
     out_.key(key_);
     StoredCount<List>::show(json_.mode(), count, [&] { elements(count.elements); });
   }
@@ -147,13 +153,8 @@ class DumpMode : public WalkModeDefaults {
   void endRows() { out_.endArray(); }
 
   // Each element in its place in the record path, as the reader reads it.
-  struct ElementGuard {
-    ByteReader::Scope scope;
-    JsonPath::Step step;
-  };
-  ElementGuard enterElement(const char* label, std::size_t index) {
-    return ElementGuard{ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index)),
-                        JsonPath::Step(path_, index)};
+  ByteReader::Scope enterElement(const char* label, std::size_t index) {
+    return ByteReader::Scope(cursor_, label, static_cast<std::int64_t>(index));
   }
   template <class List>
   const typename StoredCount<List>::Element& elementAt(const List& /*shape*/, std::size_t /*index*/) {
@@ -166,78 +167,50 @@ class DumpMode : public WalkModeDefaults {
 
   ShowMode<Output>& json() noexcept { return json_.mode(); }
 
-  // Behind the whole record: bytes left behind it are the last place.
-  void endRecordFile() {
-    if (findPlace_ && !place_ && written_ < data_.size()) {
-      place_ = NonCanonicalPlace{written_, ""};
-    }
-  }
-  const std::optional<NonCanonicalPlace>& nonCanonicalPlace() const noexcept { return place_; }
+  // The offset behind everything read.
+  std::size_t offset() const noexcept { return cursor_.offset(); }
 
  private:
-  // Reads a value whole, on a copy of its shape, shows it and compares it;
-  // gives it to `read` when asked.
+  // Reads a value whole, on a copy of its shape, and shows it, from its
+  // stored forms when it would not be written back as stored; gives it to
+  // `read` when asked.
   template <class T>
   void whole(const char* name, const T& shape, bool keyed, T* read = nullptr) {
+    const std::size_t begin = cursor_.offset();
     T value = shape;
     reader_.walkValue(name, value);
     if (keyed) {
       out_.key(name);
     }
-    json_.walkValue(name, value);
-    compare(value);
+    if (writtenBack(value, begin)) {
+      json_.walkValue(name, value);
+    } else {
+      Walk<StoredShowMode<Output>> stored(data_, begin, out_);
+      stored.walkValue(name, shape);
+    }
     if (read != nullptr) {
       *read = value;
     }
   }
 
-  // Writes a part back and compares it with the file; at the first
-  // difference, the locating mode walks the part to find the path of the
-  // leaf written there.
+  // Whether writing `value` gives the bytes from `begin` to where it was read.
   template <class T>
-  void compare(const T& value) {
-    if (!findPlace_ || place_) {
-      return;
-    }
-    const std::size_t start = written_;
+  bool writtenBack(const T& value, std::size_t begin) {
+    echoAt_ = begin;
+    echoEnd_ = cursor_.offset();
+    echoSame_ = true;
     writer_.walkValue("", value);
     echo_.flush();
-    if (difference_) {
-      Walk<LocateMode> locator(*difference_ - start, path_);
-      locator.walkValue("", value);
-      place_ = NonCanonicalPlace{*difference_, locator.mode().path()};
-    }
-  }
-  // A list's count: its place is the list's.
-  template <class List>
-  void compareCount(const ListCountView& count) {
-    if (!findPlace_ || place_) {
-      return;
-    }
-    StoredCount<List>::write(echo_, count);
-    echo_.flush();
-    if (difference_) {
-      place_ = NonCanonicalPlace{*difference_, path_.text()};
-    }
+    return echoSame_ && echoAt_ == echoEnd_;
   }
   void compareEcho(ByteSpan echoed) {
-    if (difference_ || echoed.empty()) {
+    if (!echoSame_ || echoed.empty()) {
       return;
     }
-    const std::size_t available = std::min(echoed.size(), data_.size() - written_);
-    const auto stored = data_.begin() + static_cast<std::ptrdiff_t>(written_);
     // Written back as stored, as nearly every part is.
-    if (available == echoed.size() && std::memcmp(echoed.data(), data_.data() + written_, available) == 0) {
-      written_ += echoed.size();
-      return;
-    }
-    const auto end = echoed.begin() + static_cast<std::ptrdiff_t>(available);
-    const auto same = static_cast<std::size_t>(std::mismatch(echoed.begin(), end, stored).first - echoed.begin());
-    if (same < echoed.size()) {
-      difference_ = written_ + same;
-    } else {
-      written_ += echoed.size();
-    }
+    echoSame_ =
+        echoed.size() <= echoEnd_ - echoAt_ && std::memcmp(echoed.data(), data_.data() + echoAt_, echoed.size()) == 0;
+    echoAt_ += echoed.size();
   }
 
   static constexpr std::size_t echoChunkSize = 1 << 12;
@@ -248,14 +221,12 @@ class DumpMode : public WalkModeDefaults {
   RecordReader reader_{cursor_, notices_};
   Output& out_;
   JsonWriter<Output> json_{out_};
-  JsonPath path_;
   const char* key_ = "";
-  bool findPlace_;
-  // What has been written back so far, all equal to the file's first bytes,
-  // and the offset of the first difference once there is one.
-  std::size_t written_ = 0;
-  std::optional<std::size_t> difference_;
-  std::optional<NonCanonicalPlace> place_;
+  // Where the part being compared goes on in the file, where it ends, and
+  // whether what has been written back of it is what is there.
+  std::size_t echoAt_ = 0;
+  std::size_t echoEnd_ = 0;
+  bool echoSame_ = true;
   ByteWriter echo_{[this](ByteSpan echoed) { compareEcho(echoed); }, echoChunkSize};
   RecordWriter writer_{echo_, notices_};
 };
@@ -268,19 +239,17 @@ void checkRecordFile(ByteSpan bytes, const std::string& fileName) {
   checker.template check<Record>();
 }
 
-// The document of the Record at the start of `bytes`, shown to `out`, and,
-// unless told not to look for it, the first place not in canonical form (see
-// DumpMode).
+// The document of the Record at the start of `bytes`, shown to `out`, with
+// every byte of the file (see DumpMode).
 template <class Record, class Output>
-std::optional<NonCanonicalPlace> streamDocument(ByteSpan bytes, const std::string& fileName,
-                                                std::string_view formatName, Output& out,
-                                                bool findNonCanonical = true) {
-  Walk<DumpMode<Output>> dump(bytes, fileName, out, findNonCanonical);
+void streamDocument(ByteSpan bytes, const std::string& fileName, std::string_view formatName, Output& out) {
+  Walk<DumpMode<Output>> dump(bytes, fileName, out);
   dump.mode().json().beginDocument(formatName);
   describe(dump, shapeOf<Record>());
+  if (dump.mode().offset() < bytes.size()) {
+    dump.mode().json().bytesBehindRecord(bytes.subspan(dump.mode().offset()));
+  }
   dump.mode().json().endDocument();
-  dump.mode().endRecordFile();
-  return dump.mode().nonCanonicalPlace();
 }
 
 }  // namespace stagegen

@@ -127,7 +127,8 @@ StoredForm<CommandPayload>::View StoredForm<CommandPayload>::read(ByteReader& in
                              if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
                                view.block = StoredForm<CountedBlock>::read(in, {});
                              } else {
-                               view.text = StoredForm<std::string>::read(in, {});
+                               view.storedText = StoredForm<std::string>::readStored(in);
+                               view.text = StoredForm<std::string>::textOf(view.storedText);
                              }
                            });
   return view;

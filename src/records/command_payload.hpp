@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -94,6 +95,7 @@ struct StoredForm<CommandPayload> {
   static constexpr const char* layoutKey = "layout";
   static constexpr const char* imageKey = "image";
   static constexpr const char* textKey = "text";
+  static constexpr const char* textStoredKey = "text.stored";  // see StoredText
 
   // The image's stored runs, either in a payload's image (at their image
   // offsets) or where they lie in a file (one after the other, in front of
@@ -101,10 +103,12 @@ struct StoredForm<CommandPayload> {
   struct View {
     const PayloadLayout* layout = nullptr;
     bool runsInImage = false;
-    ByteSpan runs;                         // the image, or the stored runs in front of the text
-    ByteSpan tail;                         // the stored runs behind the text
-    StoredForm<std::string>::View text;    // layout 19
-    StoredForm<CountedBlock>::View block;  // layout 17
+    ByteSpan runs;                               // the image, or the stored runs in front of the text
+    ByteSpan tail;                               // the stored runs behind the text
+    StoredForm<std::string>::View text;          // layout 19
+    StoredText storedText;                       // the text as read, where it was read
+    const TakenStoredText* takenText = nullptr;  // the text's stored form to write, when taken
+    StoredForm<CountedBlock>::View block;        // layout 17
   };
   // Made of image runs (kept whatever they hold) and the layout's counted
   // text or block.
@@ -143,6 +147,8 @@ struct StoredForm<CommandPayload> {
   static void writeText(Out& out, const View& view) {
     if (view.layout->textKind == PayloadTextKind::verbatimBlock) {
       StoredForm<CountedBlock>::write(out, view.block);
+    } else if (view.takenText != nullptr) {
+      StoredForm<std::string>::writeStored(out, *view.takenText);
     } else {
       StoredForm<std::string>::write(out, view.text);
     }
@@ -179,14 +185,19 @@ struct StoredForm<CommandPayload> {
   static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
 
   // {"layout": n, "image": <hex>, "text": <text or block>}: the whole image,
-  // gaps included, so that a field is found at its image offset.
+  // gaps included, so that a field is found at its image offset; a text
+  // read as `storedText` that the payload would not write back so has its
+  // "text.stored" behind it.
   template <class Presenter>
-  static void show(Presenter& out, const CommandPayload& payload) {
+  static void show(Presenter& out, const CommandPayload& payload, const StoredText* storedText = nullptr) {
     out.object([&] {
       out.member(layoutKey, [&] { out.number(payload.layoutNumber()); });
       out.member(imageKey, [&] { out.hex(payload.image()); });
       if (payload.layout().textKind == PayloadTextKind::text) {
         out.member(textKey, [&] { StoredForm<std::string>::show(out, std::string(payload.text())); });
+        if (storedText != nullptr && !StoredForm<std::string>::isWritten(*storedText)) {
+          out.member(textStoredKey, [&] { StoredForm<std::string>::showStored(out, *storedText); });
+        }
       } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
         out.member(textKey, [&] { StoredForm<CountedBlock>::show(out, payload.layout17Text()); });
       }
@@ -194,8 +205,9 @@ struct StoredForm<CommandPayload> {
   }
   // Into a payload of the number's layout: the image is taken whole, and its
   // bytes that are not stored must be 0, as they would be lost on writing.
+  // A text's "text.stored" is taken into `storedText`, when given.
   template <class Taker>
-  static void take(Taker& in, CommandPayload& payload) {
+  static void take(Taker& in, CommandPayload& payload, std::optional<TakenStoredText>* storedText = nullptr) {
     in.object([&] {
       in.member(layoutKey, [&] {
         std::int32_t layout = 0;
@@ -227,6 +239,10 @@ struct StoredForm<CommandPayload> {
           StoredForm<std::string>::take(in, text);
           payload.setText(text);
         });
+        if (storedText != nullptr) {
+          in.optionalMember(textStoredKey,
+                            [&] { storedText->emplace(StoredForm<std::string>::takeStored(in, payload.text())); });
+        }
       } else if (payload.layout().textKind == PayloadTextKind::verbatimBlock) {
         in.member(textKey, [&] {
           CountedBlock text;

@@ -291,7 +291,7 @@ TEST(StagedocProgramTest, DumpFailsAsTheToolsDoOnMissingAndMalformedFiles) {
   EXPECT_EQ(texts.standardOutput, "");
 }
 
-TEST(StagedocProgramTest, DumpSaysWhereAFileIsNotInCanonicalForm) {
+TEST(StagedocProgramTest, DumpHoldsEveryByteOfAFileNotInCanonicalForm) {
   const TemporaryFolder folder;
   ByteBuffer bytes = writeRecordFile(WorldMap{});
   storeInt32(bytes.data() + 44 + 4 + 4, -3);  // the record list's count
@@ -299,12 +299,9 @@ TEST(StagedocProgramTest, DumpSaysWhereAFileIsNotInCanonicalForm) {
   folder.write("map.dat", bytes);
   const auto result = runStagedoc({"dump", "map.dat", "-o", "map.json"}, folder.path());
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(
-      result.standardError,
-      redirectedOutputOf("map.dat: 先頭から 52 バイトの位置 (/records): 正規の形ではありません (build で書き戻すと、"
-                         "ここからのバイトが変わります)。\n"));
+  EXPECT_EQ(result.standardError, "");
   ASSERT_EQ(runStagedoc({"build", "map.json", "map2.dat"}, folder.path()).exitStatus, 0);
-  EXPECT_EQ(folder.read("map2.dat"), writeRecordFile(WorldMap{}));
+  EXPECT_EQ(folder.read("map2.dat"), bytes);
 }
 
 struct BuildErrorCase {
@@ -386,8 +383,9 @@ TEST(StagedocProgramTest, DiffPrintsEachDifferenceAndExitsLikeDiff) {
   EXPECT_EQ(grown.standardOutput.rfind("+ /flows/1: {\"wordA\":5,", 0), 0u) << grown.standardOutput;
 }
 
-// Files whose bytes differ never compare as the same, also where their JSON is.
-TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
+// Files whose bytes differ never compare as the same: their documents hold
+// every byte.
+TEST(StagedocProgramTest, DiffShowsBytesThatTheRecordDoesNotKeep) {
   const TemporaryFolder folder;
   const ByteBuffer original = characterBytes("A");
   ByteBuffer appended = original;
@@ -397,7 +395,7 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
   ByteBuffer renamedAppended = characterBytes("B");
   renamedAppended.insert(renamedAppended.end(), {1, 2, 3});
   ByteBuffer negativeCount = writeRecordFile(WorldMap{});
-  storeInt32(negativeCount.data() + 44 + 4 + 4, -3);  // the record list's count, shown as []
+  storeInt32(negativeCount.data() + 44 + 4 + 4, -3);  // the record list's count
   ByteBuffer otherNegativeCount = negativeCount;
   storeInt32(otherNegativeCount.data() + 44 + 4 + 4, -4);
   folder.write("a.cha", original);
@@ -413,14 +411,12 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
     std::string output;
   };
   const std::vector<DiffCase> cases = {
-      {"a.cha", "b.cha", "記録の後ろのバイトが違います (a.cha は 0 バイト、b.cha は 3 バイト)\n"},
-      {"b.cha", "c.cha", "記録の後ろのバイトが違います (b.cha は 3 バイト、c.cha は 3 バイト)\n"},
-      {"a.cha", "d.cha", "/name: \"A\" → \"B\"\n記録の後ろのバイトが違います (a.cha は 0 バイト、d.cha は 3 バイト)\n"},
+      {"a.cha", "b.cha", "/bytesBehind: (なし) → \"010203\"\n"},
+      {"b.cha", "c.cha", "/bytesBehind: \"010203\" → \"010204\"\n"},
+      {"a.cha", "d.cha", "/name: \"A\" → \"B\"\n/bytesBehind: (なし) → \"010203\"\n"},
       {"b.cha", "d.cha", "/name: \"A\" → \"B\"\n"},
-      {"map.dat", "map-3.dat",
-       "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
-      {"map-3.dat", "map-4.dat",
-       "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+      {"map.dat", "map-3.dat", "/records: [] → {\"count\":-3,\"elements\":[]}\n"},
+      {"map-3.dat", "map-4.dat", "/records/count: -3 → -4\n"},
   };
   for (const DiffCase& testCase : cases) {
     const auto result = runStagedoc({"diff", testCase.first, testCase.second}, folder.path());

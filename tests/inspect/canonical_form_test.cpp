@@ -10,6 +10,9 @@
 #include "chara/character.hpp"
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
+#include "inspect/document_format.hpp"
+#include "inspect/json_reader.hpp"
+#include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
 #include "json/json_output.hpp"
 #include "stagefile/stage_file.hpp"
@@ -29,11 +32,34 @@ Character sampleCharacter() {
   return character;
 }
 
-// The place that the streamed dump of `bytes` finds, the dump dropped.
+// The streamed dump of `bytes`.
 template <class Record>
-std::optional<NonCanonicalPlace> placeOf(const ByteBuffer& bytes) {
-  JsonPrinter printer([](std::string_view) {});
-  return streamDocument<Record>(bytes, "test", "test", printer);
+std::string dumpOf(const ByteBuffer& bytes) {
+  std::string json;
+  JsonPrinter printer([&](std::string_view chunk) { json += chunk; });
+  streamDocument<Record>(bytes, "test", formatName(DocumentFormat::character), printer);
+  return json;
+}
+
+// The text without its line ends and indents, to look for values in.
+std::string compact(std::string_view text) {
+  std::string out;
+  bool lineStart = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      lineStart = true;
+    } else if (!(lineStart && c == ' ')) {
+      lineStart = false;
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The document as the record read from `bytes` shows it.
+template <class Record>
+std::string recordDumpOf(const ByteBuffer& bytes) {
+  return jsonTextOf(formatName(DocumentFormat::character), readRecordFile<Record>(bytes, "test"));
 }
 
 // The offset of `pattern` in `bytes`.
@@ -49,14 +75,15 @@ void addZeroToText(ByteBuffer& bytes, std::size_t offset) {
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), Byte{0});
 }
 
-struct PlaceCase {
+// A file's stored forms that its record would not write back, each in the
+// dump beside its value, as `shown`; the dump builds back into the file.
+struct StoredFormCase {
   const char* name;
   std::function<void(ByteBuffer&)> change;  // of the character's canonical bytes
-  std::optional<std::size_t> offset;        // none for a file in canonical form
-  std::string path;
+  std::string shown;                        // empty for a file in canonical form
 };
 
-TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
+TEST(CanonicalFormTest, EveryStoredFormThatWritingDoesNotKeepIsInTheDumpAndBuildsBack) {
   const ByteBuffer canonical = writeRecordFile(sampleCharacter());
   const std::size_t nameCount = offsetOf(canonical, "Player") - 4;
   const std::size_t messageCount = offsetOf(canonical, std::string_view("hi\0", 3)) - 4;
@@ -64,52 +91,66 @@ TEST(CanonicalFormTest, FindsTheFirstPlaceThatWritingDoesNotKeep) {
   const std::size_t flowStart = static_cast<std::size_t>(
       std::search(canonical.begin(), canonical.end(), flow.begin(), flow.end()) - canonical.begin());
   const std::size_t conditionCount = flowStart + 4 + 10 + 4 + 4;
-  const std::vector<PlaceCase> cases = {
-      {"canonical", [](ByteBuffer&) {}, std::nullopt, ""},
-      {"a name with two zero bytes", [&](ByteBuffer& b) { addZeroToText(b, nameCount); }, nameCount, "/name"},
+  const std::vector<StoredFormCase> cases = {
+      {"canonical", [](ByteBuffer&) {}, ""},
+      {"a name with two zero bytes", [&](ByteBuffer& b) { addZeroToText(b, nameCount); },
+       "\"name\": \"Player\",\"name.stored\": {\"bytesBehind\": \"0000\"},"},
+      {"a name without its zero",
+       [&](ByteBuffer& b) {
+         storeInt32(b.data() + nameCount, 6);
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(nameCount + 4 + 6));
+       },
+       "\"name.stored\": {\"bytesBehind\": \"\"}"},
       {"a text with bytes behind its zero",
        [&](ByteBuffer& b) {
          addZeroToText(b, messageCount);
          b[messageCount + 4 + 3] = 'x';
        },
-       messageCount, "/flows/0/commands/1/payload/text"},
+       "\"text.stored\": {\"bytesBehind\": \"0078\"}"},
+      {"an empty name stored by the count 0",
+       [&](ByteBuffer& b) {
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(nameCount + 4),
+                 b.begin() + static_cast<std::ptrdiff_t>(nameCount + 4 + 7));
+         storeInt32(b.data() + nameCount, 0);
+       },
+       "\"name\": \"\",\"name.stored\": {\"count\": 0},"},
+      {"an empty name stored by a negative count",
+       [&](ByteBuffer& b) {
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(nameCount + 4),
+                 b.begin() + static_cast<std::ptrdiff_t>(nameCount + 4 + 7));
+         storeInt32(b.data() + nameCount, -3);
+       },
+       "\"name.stored\": {\"count\": -3}"},
       {"a negative count of a flow's conditions", [&](ByteBuffer& b) { storeInt32(b.data() + conditionCount, -2); },
-       conditionCount, "/flows/0/conditions"},
-      {"bytes behind the record", [](ByteBuffer& b) { b.push_back(7); }, canonical.size(), ""},
+       "\"conditions\": {\"count\": -2,\"elements\": []}"},
+      {"bytes behind the record", [](ByteBuffer& b) { b.push_back(7); }, "\"bytesBehind\": \"07\"}"},
   };
-  for (const PlaceCase& testCase : cases) {
+  for (const StoredFormCase& testCase : cases) {
     ByteBuffer bytes = canonical;
     testCase.change(bytes);
-    const std::optional<NonCanonicalPlace> place = placeOf<Character>(bytes);
-    ASSERT_EQ(place.has_value(), testCase.offset.has_value()) << testCase.name;
-    if (place) {
-      EXPECT_EQ(place->offset, *testCase.offset) << testCase.name;
-      EXPECT_EQ(place->path, testCase.path) << testCase.name;
+    const std::string dump = dumpOf<Character>(bytes);
+    if (testCase.shown.empty()) {
+      EXPECT_EQ(dump, recordDumpOf<Character>(bytes)) << testCase.name;
+    } else {
+      EXPECT_NE(compact(dump).find(testCase.shown), std::string::npos) << testCase.name << "\n" << dump;
     }
+    EXPECT_EQ(builtFileOf<Character>(dump, "test.json"), bytes) << testCase.name;
   }
 }
 
-TEST(CanonicalFormTest, APlaceInAnElementIsNamedByItsPathInTheDocument) {
+TEST(CanonicalFormTest, AStoredFormInAnElementIsBesideItsValue) {
   Stage stage;
   stage.palette.characters = {1, {sampleCharacter()}};
   ByteBuffer bytes = writeRecordFile(stage);
   const std::size_t nameCount = offsetOf(bytes, "Player") - 4;
   addZeroToText(bytes, nameCount);
-  const std::optional<NonCanonicalPlace> place = placeOf<Stage>(bytes);
-  ASSERT_TRUE(place.has_value());
-  EXPECT_EQ(place->offset, nameCount);
-  EXPECT_EQ(place->path, "/palette/characters/0/name");
-}
-
-TEST(CanonicalFormTest, ANegativeCountOfAResizedListIsNotCanonical) {
-  Flow flow;
-  ByteBuffer bytes = writeRecordFile(flow);
-  const std::size_t conditionCount = 4 + 10 + 4 + 4;
-  storeInt32(bytes.data() + conditionCount, -2);
-  const std::optional<NonCanonicalPlace> place = placeOf<Flow>(bytes);
-  ASSERT_TRUE(place.has_value());
-  EXPECT_EQ(place->offset, conditionCount);
-  EXPECT_EQ(place->path, "/conditions");
+  bytes.insert(bytes.end(), 40, Byte{0xAB});
+  std::string dump;
+  JsonPrinter printer([&](std::string_view chunk) { dump += chunk; });
+  streamDocument<Stage>(bytes, "test", formatName(DocumentFormat::stage), printer);
+  EXPECT_NE(compact(dump).find("\"name.stored\": {\"bytesBehind\": \"0000\"}"), std::string::npos);
+  EXPECT_NE(compact(dump).find("\"bytesBehind\": [\""), std::string::npos) << "more bytes than a line are lines";
+  EXPECT_EQ(builtFileOf<Stage>(dump, "test.json"), bytes);
 }
 
 TEST(CanonicalFormTest, HeldCountsAndVerbatimBlocksAreKept) {
@@ -117,7 +158,7 @@ TEST(CanonicalFormTest, HeldCountsAndVerbatimBlocksAreKept) {
   worldMap.headerText = "map";
   worldMap.numbers = {1, 2, 3};
   const ByteBuffer bytes = writeRecordFile(worldMap);
-  EXPECT_EQ(placeOf<WorldMap>(bytes), std::nullopt);
+  EXPECT_EQ(dumpOf<WorldMap>(bytes), recordDumpOf<WorldMap>(bytes));
 }
 
 }  // namespace

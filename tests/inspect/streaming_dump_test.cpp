@@ -28,16 +28,15 @@ namespace {
 struct Streamed {
   std::string json;
   std::string texts;
-  std::optional<NonCanonicalPlace> place;
 };
 
 template <class Record>
 Streamed streamed(const ByteBuffer& bytes) {
   Streamed result;
   JsonPrinter printer([&](std::string_view chunk) { result.json += chunk; });
-  result.place = streamDocument<Record>(bytes, "test", "flow", printer);
+  streamDocument<Record>(bytes, "test", "flow", printer);
   TextLines lines([&](std::string_view chunk) { result.texts += chunk; });
-  streamDocument<Record>(bytes, "test", "flow", lines, false);
+  streamDocument<Record>(bytes, "test", "flow", lines);
   return result;
 }
 
@@ -50,7 +49,7 @@ std::string textsOf(const Record& record) {
 }
 
 // The streamed dump and text list of a record's file are those of the record
-// read whole, and a file written from a record is in canonical form.
+// read whole.
 template <class Record>
 void expectStreamedAsRead(const Record& record, const std::string& what) {
   const ByteBuffer bytes = writeRecordFile(record);
@@ -58,7 +57,6 @@ void expectStreamedAsRead(const Record& record, const std::string& what) {
   const Streamed result = streamed<Record>(bytes);
   EXPECT_EQ(result.json, fixtures::dumpOf(read)) << what;
   EXPECT_EQ(result.texts, textsOf(read)) << what;
-  EXPECT_FALSE(result.place.has_value()) << what;
 }
 
 TEST(StreamingDumpTest, RandomStagesStreamAsTheirRecordsDump) {
