@@ -111,7 +111,7 @@ struct StoredForm<std::string> {
     const bool byCount = in.objectWith(jsonCountKey, [&] {
       in.number(taken.count);
       if (storedByteCount(taken.count) != 0) {
-        in.refuse(TakeRefusal::countWithBytes);
+        in.refuse(TakeRefusal::storedCountWithBytes);
       }
       if (!text.empty()) {
         in.refuse(TakeRefusal::countWithoutText);

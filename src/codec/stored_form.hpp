@@ -64,6 +64,7 @@ enum class TakeRefusal {
   unstoredImageByte,       // a payload image byte that is not stored is not 0 (detail: its offset)
   countNotNegative,        // a list's count given beside its elements that is not negative
   tooManyElements,         // more elements than a count can announce
+  storedCountWithBytes,    // a text's stored count alone that announces bytes
   countWithoutText,        // a text's stored count of 1 or less beside a text that is not empty
   bytesBehindWithoutZero,  // bytes stored behind a text that do not begin with its zero
   storedTextOfOneByte,     // a text's stored form of 1 byte, which a count of 1 cannot store

@@ -29,6 +29,8 @@ std::string refusalText(TakeRefusal refusal, std::size_t detail) {
       return "負の数でなければなりません (0 個以上の要素は配列で書きます)";
     case TakeRefusal::tooManyElements:
       return "要素が多すぎます";
+    case TakeRefusal::storedCountWithBytes:
+      return "1 以下でなければなりません (バイトを格納する形は {\"bytesBehind\": \"<16 進数>\"} で書きます)";
     case TakeRefusal::countWithoutText:
       return "1 以下の数はバイトを格納しないので、テキスト (このキーから \".stored\" を除いたキー) "
              "は空でなければなりません (このキーを除くと正規の形で書きます)";

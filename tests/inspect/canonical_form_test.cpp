@@ -153,6 +153,29 @@ TEST(CanonicalFormTest, AStoredFormInAnElementIsBesideItsValue) {
   EXPECT_EQ(builtFileOf<Stage>(dump, "test.json"), bytes);
 }
 
+// An edit of a text keeps the bytes behind it; without its ".stored" key the
+// text is written in canonical form.
+TEST(CanonicalFormTest, AnEditKeepsAStoredFormAndItsRemovalGivesTheCanonicalForm) {
+  ByteBuffer bytes = writeRecordFile(sampleCharacter());
+  const std::size_t nameCount = offsetOf(bytes, "Player") - 4;
+  addZeroToText(bytes, nameCount);
+  const std::string dump = dumpOf<Character>(bytes);
+  const std::string stored = "\"name.stored\": {\n    \"bytesBehind\": \"0000\"\n  },\n";
+  ASSERT_NE(dump.find(stored), std::string::npos);
+  std::string renamed = dump;
+  renamed.replace(renamed.find("\"Player\""), 8, "\"Other\"");
+  ByteBuffer expected = bytes;
+  expected[nameCount] = 7;  // "Other", its zero and the zero behind it
+  expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(nameCount + 4),
+                 expected.begin() + static_cast<std::ptrdiff_t>(nameCount + 4 + 6));
+  const std::string other = "Other";
+  expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(nameCount + 4), other.begin(), other.end());
+  EXPECT_EQ(builtFileOf<Character>(renamed, "test.json"), expected);
+  std::string removed = dump;
+  removed.erase(removed.find(stored), stored.size());
+  EXPECT_EQ(builtFileOf<Character>(removed, "test.json"), writeRecordFile(sampleCharacter()));
+}
+
 TEST(CanonicalFormTest, HeldCountsAndVerbatimBlocksAreKept) {
   WorldMap worldMap;
   worldMap.headerText = "map";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ ByteBuffer builtBytes(const std::string& dump) {
 
 // Places `value` at the JSON pointer `pointer` (steps without ~ escapes): the
 // last step may name a member that its object lacks, which is added at the
-// end; every other step must be there.
+// end, or, when it is another member's key with a "." part behind it (a
+// text's ".stored"), right behind that member; every other step must be
+// there.
 inline void setAt(JsonValue& document, std::string_view pointer, JsonValue value) {
   JsonValue* at = &document;
   while (!pointer.empty()) {
@@ -47,7 +50,11 @@ inline void setAt(JsonValue& document, std::string_view pointer, JsonValue value
     } else if (JsonValue* member = at->find(step)) {
       at = member;
     } else if (pointer.empty()) {
-      at = &at->members().emplace_back(JsonMember{step, nullptr}).value;
+      auto& members = at->members();
+      const std::string owner = step.substr(0, step.find('.'));
+      auto behind = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == owner; });
+      behind = behind == members.end() || owner == step ? members.end() : behind + 1;
+      at = &members.insert(behind, JsonMember{step, nullptr})->value;
     } else {
       throw std::out_of_range("no " + step);
     }

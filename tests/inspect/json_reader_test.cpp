@@ -92,6 +92,30 @@ TEST(JsonReaderTest, RefusesWhatTheBinaryFormCannotHoldExactly) {
        "/flows/0/commands/1/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": 0} "
        "などと書きます)"},
       {"a record that is not an object", set("/triplets/0", 1), "/triplets/0: オブジェクトでなければなりません"},
+      // A text's stored form that would not read back as the text.
+      {"a stored count of no bytes beside a text", set("/name.stored", JsonValue::object({{"count", 0}})),
+       "/name.stored/count: 1 以下の数はバイトを格納しないので、テキスト (このキーから \".stored\" を除いたキー) "
+       "は空でなければなりません (このキーを除くと正規の形で書きます)"},
+      {"a stored count that stores bytes", set("/name.stored", JsonValue::object({{"count", 3}})),
+       "/name.stored/count: 1 以下でなければなりません (バイトを格納する形は {\"bytesBehind\": \"<16 進数>\"} "
+       "で書きます)"},
+      {"bytes behind a text without its zero", set("/name.stored", JsonValue::object({{"bytesBehind", "4100"}})),
+       "/name.stored/bytesBehind: テキストの後ろのバイトは 00 で始まらなければなりません (00 "
+       "がないとテキストの続きとして読まれます)"},
+      {"a stored text of one byte",
+       [](JsonValue& d) {
+         setAt(d, "/name", "");
+         setAt(d, "/name.stored", JsonValue::object({{"bytesBehind", "00"}}));
+       },
+       "/name.stored/bytesBehind: テキストとその後ろのバイトが合わせて 1 バイトでは格納できません (数 1 "
+       "はバイトを格納しません)"},
+      {"a stored form that is not an object", set("/name.stored", 1), "/name.stored: オブジェクトでなければなりません"},
+      {"a payload text's stored form with another key",
+       set("/flows/0/commands/2/payload/text.stored", JsonValue::object({{"bytesBehind", "00"}, {"x", 1}})),
+       "/flows/0/commands/2/payload/text.stored/x: 不明なキーです"},
+      {"a resized list's positive count",
+       set("/flows/0/conditions", JsonValue::object({{"count", 1}, {"elements", JsonValue::array()}})),
+       "/flows/0/conditions/count: 負の数でなければなりません (0 個以上の要素は配列で書きます)"},
   };
   const JsonValue original = jsonValueOf(dumpOf(sampleCharacter(), "character"));
   ASSERT_EQ(recordOfDump<Character>(original), sampleCharacter());
