@@ -29,7 +29,7 @@ void countBytes(benchmark::State& state, std::size_t bytesPerIteration) {
 }
 
 // Checking the file and writing its dump as stagedoc does, streamed from the
-// file's bytes with the search for a place not in canonical form; the dump
+// file's bytes, each part compared with the bytes it was read from; the dump
 // is dropped where stagedoc passes it on to its output.
 void StagedocDump(benchmark::State& state) {
   const ByteBuffer& bytes = benchStage(static_cast<std::size_t>(state.range(0))).bytes;
@@ -37,7 +37,8 @@ void StagedocDump(benchmark::State& state) {
     startAsAFreshProcess(state);
     checkRecordFile<Stage>(bytes, "stage");
     JsonPrinter printer([](std::string_view chunk) { benchmark::DoNotOptimize(chunk.data()); });
-    benchmark::DoNotOptimize(streamDocument<Stage>(bytes, "stage", "stage", printer));
+    streamDocument<Stage>(bytes, "stage", "stage", printer);
+    benchmark::ClobberMemory();
   }
   countBytes(state, bytes.size());
 }

@@ -25,8 +25,10 @@ namespace stagegen {
 //                           object's end, and says so; otherwise leaves the
 //                           value for another form
 //   optionalMember(key, value)
-//                           when the object has the member `key`: takes it
-//                           by `value()` and says so
+//                           when the object has the member `key` among
+//                           those read or as the next one (a key beside
+//                           the one just taken): takes it by `value()` and
+//                           says so
 //   refuse(refusal, detail) refuses a value that the form cannot hold
 //                           (see TakeRefusal)
 

@@ -49,7 +49,7 @@ class BuildMode : public WalkModeDefaults {
       StoredForm<T>::take(*this, value);
       storedKey_.assign(name);
       storedKey_ += jsonStoredSuffix;
-      if (in_.findMember(storedKey_)) {
+      if (in_.findNearMember(storedKey_)) {
         StoredForm<T>::writeStored(out_, StoredForm<T>::takeStored(*this, value));
         return;
       }
@@ -124,7 +124,7 @@ class BuildMode : public WalkModeDefaults {
   void hexRun(std::string& bytes);
   template <class Take>
   bool optionalMember(const char* key, Take&& take) {
-    if (!in_.findMember(key)) {
+    if (!in_.findNearMember(key)) {
       return false;
     }
     take();

@@ -255,6 +255,38 @@ bool JsonCursor::findMember(std::string_view key) {
   return false;
 }
 
+bool JsonCursor::findNearMember(std::string_view key) {
+  const std::size_t at = depth_ - 1;
+  syncFrontier(levels_[at]);
+  if (levels_[at].untaken > 0) {
+    Level& level = levels_[at];
+    if (const std::optional<std::size_t> earlier = earlierMember(level, key)) {
+      Member& member = level.members[*earlier];
+      if (!member.taken) {
+        member.taken = true;
+        --level.untaken;
+        level.current = *earlier;
+        level.atFrontier = false;
+        seek(member.valueOffset);
+        return true;
+      }
+    }
+  }
+  if (levels_[at].closed || !scanMember(levels_[at])) {
+    return false;
+  }
+  Member& member = levels_[at].members.back();
+  if (member.key == key) {
+    member.taken = true;
+    --levels_[at].untaken;
+    return true;
+  }
+  // Read past, for the findMember that asks for it.
+  skipValue();
+  levels_[at].current = noMember;
+  return false;
+}
+
 std::optional<std::string> JsonCursor::leaveObject() {
   const std::size_t at = depth_ - 1;
   syncFrontier(levels_[at]);

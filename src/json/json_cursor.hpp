@@ -53,6 +53,9 @@ class JsonCursor {
   // asked for.
   void enterObject();
   bool findMember(std::string_view key);
+  // The same for a key that belongs beside the one just read: looks among
+  // the members read so far and at the next one alone, never further.
+  bool findNearMember(std::string_view key);
   std::optional<std::string> leaveObject();
   // An object read in the text's order, for one read only this way:
   // nextMember places the position on the value of the next member and gives

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chara/character.hpp"
+#include "codec/input_error.hpp"
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/document_format.hpp"
@@ -174,6 +175,18 @@ TEST(CanonicalFormTest, AnEditKeepsAStoredFormAndItsRemovalGivesTheCanonicalForm
   std::string removed = dump;
   removed.erase(removed.find(stored), stored.size());
   EXPECT_EQ(builtFileOf<Character>(removed, "test.json"), writeRecordFile(sampleCharacter()));
+  // The key is looked for beside its text, in front of it or behind it.
+  std::string inFront = removed;
+  inFront.insert(inFront.find("  \"name\""), stored);
+  EXPECT_EQ(builtFileOf<Character>(inFront, "test.json"), bytes);
+  std::string atTheEnd = removed;
+  atTheEnd.insert(atTheEnd.rfind('}'), ",\n  \"name.stored\": {\"bytesBehind\": \"0000\"}\n");
+  try {
+    builtFileOf<Character>(atTheEnd, "test.json");
+    ADD_FAILURE() << "a stored form away from its text is taken";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), "test.json: /name.stored: 不明なキーです");
+  }
 }
 
 TEST(CanonicalFormTest, HeldCountsAndVerbatimBlocksAreKept) {
