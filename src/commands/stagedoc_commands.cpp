@@ -12,7 +12,6 @@
 
 #include "base/tool_error.hpp"
 #include "codec/input_error.hpp"
-#include "codec/record_checker.hpp"
 #include "codec/record_file.hpp"
 #include "console/console.hpp"
 #include "console/standard_output.hpp"

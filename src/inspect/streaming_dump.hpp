@@ -185,12 +185,18 @@ class DumpMode : public WalkModeDefaults {
     if (writtenBack(value, begin)) {
       json_.walkValue(name, value);
     } else {
-      Walk<StoredShowMode<Output>> stored(data_, begin, out_);
-      stored.walkValue(name, shape);
+      showStored(name, shape, begin);
     }
     if (read != nullptr) {
       *read = value;
     }
+  }
+
+  // Out of the way of the usual part, which is written back as stored.
+  template <class T>
+  [[gnu::noinline]] void showStored(const char* name, const T& shape, std::size_t begin) {
+    Walk<StoredShowMode<Output>> stored(data_, begin, out_);
+    stored.walkValue(name, shape);
   }
 
   // Whether writing `value` gives the bytes from `begin` to where it was read.
