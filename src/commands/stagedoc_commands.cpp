@@ -1,6 +1,5 @@
 #include "commands/stagedoc_commands.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -82,31 +81,27 @@ void withCheckedRecordFile(const CommandFile& file, DocumentFormat format, Use&&
   });
 }
 
-// A record file checked whole.
-struct ReadFile {
-  InputFileBytes input;
-};
-
-ReadFile readForComparing(const CommandFile& file, DocumentFormat format) {
-  ReadFile read{mapCommandInput(file)};
-  runTellingCommandInputChanges(file, read.input, [&] {
+// The bytes of a file checked whole to hold a record of `format`.
+InputFileBytes checkedRecordFile(const CommandFile& file, DocumentFormat format) {
+  InputFileBytes input = mapCommandInput(file);
+  runTellingCommandInputChanges(file, input, [&] {
     visitFormat(format, [&](auto type) {
       using Record = typename decltype(type)::type;
-      checkRecordFile<Record>(read.input.bytes(), file.name);
+      checkRecordFile<Record>(input.bytes(), file.name);
     });
   });
-  return read;
+  return input;
 }
 
-// Whether the file holds a record of `format`.
-bool readsAs(const CommandFile& file, DocumentFormat format) {
-  const InputFileBytes input = mapCommandInput(file);
-  try {
-    visitFormat(format, [&](auto type) { checkRecordFile<typename decltype(type)::type>(input.bytes(), file.name); });
-  } catch (const InputError&) {
-    return false;
-  }
-  return true;
+// The file's text for git, named as `name`.
+std::string gitTextOf(const CommandFile& file, const std::string& name, std::optional<DocumentFormat> format) {
+  const InputFileBytes bytes = mapCommandInput(file);
+  std::string text;
+  runTellingCommandInputChanges(file, bytes, [&] {
+    writeGitText(bytes.bytes(), name, format, GitTextForm::placed, [&](std::string_view chunk) { text += chunk; });
+    checkCommandInputUnchanged(file, bytes);
+  });
+  return text;
 }
 
 // The lines of a text, each without its line end.
@@ -156,17 +151,17 @@ void writeChangedLines(std::string_view first, std::string_view second) {
 
 // The differences of two files that read as records of `format`, as diff
 // prints them; whether there are any.
-bool diffReadFiles(const CommandFile& firstFile, const ReadFile& firstRead, const CommandFile& secondFile,
-                   const ReadFile& secondRead, DocumentFormat firstFormat) {
+bool diffReadFiles(const CommandFile& firstFile, const InputFileBytes& firstRead, const CommandFile& secondFile,
+                   const InputFileBytes& secondRead, DocumentFormat firstFormat) {
   // The documents hold every byte of the files, so they differ exactly
   // when the files do.
   bool documentsDiffer = false;
-  runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
-    runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
-      documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
-                                             secondFile.name, firstFormat, writeStandardOutput);
-      checkCommandInputUnchanged(firstFile, firstRead.input);
-      checkCommandInputUnchanged(secondFile, secondRead.input);
+  runTellingCommandInputChanges(firstFile, firstRead, [&] {
+    runTellingCommandInputChanges(secondFile, secondRead, [&] {
+      documentsDiffer = writeFileDifferences(firstRead.bytes(), firstFile.name, secondRead.bytes(), secondFile.name,
+                                             firstFormat, writeStandardOutput);
+      checkCommandInputUnchanged(firstFile, firstRead);
+      checkCommandInputUnchanged(secondFile, secondRead);
     });
   });
   flushStandardOutput();
@@ -236,8 +231,8 @@ bool diffDocuments(const std::string& first, const std::string& second, std::opt
                                            secondFile.name + " (" + std::string(formatName(secondFormat)) +
                                            ") は形式が違うので比べられません。");
   }
-  return diffReadFiles(firstFile, readForComparing(firstFile, firstFormat), secondFile,
-                       readForComparing(secondFile, secondFormat), firstFormat);
+  return diffReadFiles(firstFile, checkedRecordFile(firstFile, firstFormat), secondFile,
+                       checkedRecordFile(secondFile, secondFormat), firstFormat);
 }
 
 void diffForGit(const GitDiffArguments& arguments) {
@@ -250,32 +245,23 @@ void diffForGit(const GitDiffArguments& arguments) {
   writeStandardOutput("diff --stagedoc a/" + arguments.path + " b/" + arguments.path + "\n");
   if (!oldFile || !newFile) {
     writeStandardOutput(oldFile ? "削除されたファイル\n" : "新しいファイル\n");
-    const CommandFile& file = oldFile ? *oldFile : *newFile;
-    const InputFileBytes bytes = mapCommandInput(file);
-    std::string text;
-    writeGitText(bytes.bytes(), arguments.path, format, GitTextForm::placed,
-                 [&](std::string_view chunk) { text += chunk; });
-    checkCommandInputUnchanged(file, bytes);
-    writeMarkedLines(text, oldFile ? '-' : '+');
+    writeMarkedLines(gitTextOf(oldFile ? *oldFile : *newFile, arguments.path, format), oldFile ? '-' : '+');
     flushStandardOutput();
     return;
   }
-  if (format && readsAs(*oldFile, *format) && readsAs(*newFile, *format)) {
-    diffReadFiles(*oldFile, readForComparing(*oldFile, *format), *newFile, readForComparing(*newFile, *format),
-                  *format);
-    return;
+  if (format) {
+    try {
+      const InputFileBytes oldBytes = checkedRecordFile(*oldFile, *format);
+      const InputFileBytes newBytes = checkedRecordFile(*newFile, *format);
+      diffReadFiles(*oldFile, oldBytes, *newFile, newBytes, *format);
+      return;
+    } catch (const InputError&) {
+      // shown below, as the damage among the lines of the texts for git
+    }
   }
   // A side that does not read (or a file of no known format): the lines of
   // the two texts for git that differ, the damage among them.
-  const auto gitText = [&](const CommandFile& file) {
-    const InputFileBytes bytes = mapCommandInput(file);
-    std::string text;
-    writeGitText(bytes.bytes(), arguments.path, format, GitTextForm::placed,
-                 [&](std::string_view chunk) { text += chunk; });
-    checkCommandInputUnchanged(file, bytes);
-    return text;
-  };
-  writeChangedLines(gitText(*oldFile), gitText(*newFile));
+  writeChangedLines(gitTextOf(*oldFile, arguments.path, format), gitTextOf(*newFile, arguments.path, format));
   flushStandardOutput();
 }
 
