@@ -647,8 +647,9 @@ TEST(StagedocProgramTest, AFolderOrSeveralFilesDroppedAreEachConverted) {
   EXPECT_TRUE(elsewhere.entries().empty());
 
   std::filesystem::remove(folder.path() / "c.flw.json");
+  makeOlderThan(folder.path() / "a.cha", folder.path() / "a.cha.json");
   const auto files = runStagedoc({"a.cha", "b.cha"}, folder.path());
-  EXPECT_EQ(files.exitStatus, 73);  // a.cha.json is newer now
+  EXPECT_EQ(files.exitStatus, 73);  // a.cha.json is newer
   EXPECT_NE(files.standardError.find(redirectedOutputOf("a.cha.json: a.cha より新しいので")), std::string::npos)
       << files.standardError;
   EXPECT_NE(files.standardOutput.find(redirectedOutputOf("b.cha.json を書き込みました")), std::string::npos)
