@@ -122,20 +122,19 @@ std::optional<NonCanonicalPlace> nonCanonicalPlaceOf(const ReadFile& file, const
 ByteSpan bytesBehindRecord(const ReadFile& file) { return file.input.bytes().subspan(file.recordEnd); }
 
 // What the documents cannot show: bytes behind the records, and, when the
-// documents are the same, where the files' bytes first differ. Whether there
-// is such a difference.
-bool writeByteDifference(const ReadFile& first, const ReadFile& second, const CommandFile& firstFile,
+// documents are the same, where the files' bytes first differ.
+void writeByteDifference(const ReadFile& first, const ReadFile& second, const CommandFile& firstFile,
                          const CommandFile& secondFile, DocumentFormat format, bool documentsDiffer) {
   const ByteSpan firstBytes = first.input.bytes();
   const ByteSpan secondBytes = second.input.bytes();
   if (std::ranges::equal(firstBytes, secondBytes)) {
-    return false;
+    return;
   }
   const ByteSpan firstBehind = bytesBehindRecord(first);
   const ByteSpan secondBehind = bytesBehindRecord(second);
   const bool behindDiffer = !std::ranges::equal(firstBehind, secondBehind);
   if (documentsDiffer && !behindDiffer) {
-    return false;
+    return;
   }
   const std::size_t offset =
       static_cast<std::size_t>(std::ranges::mismatch(firstBytes, secondBytes).in1 - firstBytes.begin());
@@ -145,7 +144,7 @@ bool writeByteDifference(const ReadFile& first, const ReadFile& second, const Co
     writeStandardOutput("記録の後ろのバイトが違います (" + firstFile.name + " は " +
                         std::to_string(firstBehind.size()) + " バイト、" + secondFile.name + " は " +
                         std::to_string(secondBehind.size()) + " バイト)\n");
-    return true;
+    return;
   }
   // The same documents write the same bytes, so at least one file leaves its
   // canonical form at the offset or before; a place there names the field.
@@ -158,7 +157,6 @@ bool writeByteDifference(const ReadFile& first, const ReadFile& second, const Co
     }
   }
   writeStandardOutput(where + "からバイトが違います (JSON では同じに見える違いです)\n");
-  return true;
 }
 
 // Whether the file holds a record of `format`.
@@ -221,19 +219,20 @@ void writeChangedLines(std::string_view first, std::string_view second) {
 // prints them; whether there are any.
 bool diffReadFiles(const CommandFile& firstFile, const ReadFile& firstRead, const CommandFile& secondFile,
                    const ReadFile& secondRead, DocumentFormat firstFormat) {
-  bool documentsDiffer = false;
-  bool bytesDiffer = false;
   runTellingCommandInputChanges(firstFile, firstRead.input, [&] {
     runTellingCommandInputChanges(secondFile, secondRead.input, [&] {
-      documentsDiffer = writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(),
-                                             secondFile.name, firstFormat, writeStandardOutput);
-      bytesDiffer = writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
+      const bool documentsDiffer =
+          writeFileDifferences(firstRead.input.bytes(), firstFile.name, secondRead.input.bytes(), secondFile.name,
+                               firstFormat, writeStandardOutput);
+      writeByteDifference(firstRead, secondRead, firstFile, secondFile, firstFormat, documentsDiffer);
       checkCommandInputUnchanged(firstFile, firstRead.input);
       checkCommandInputUnchanged(secondFile, secondRead.input);
     });
   });
   flushStandardOutput();
-  return documentsDiffer || bytesDiffer;
+  // The same bytes have the same documents; other files differ in their
+  // documents or in what those cannot show, which is then written.
+  return !std::ranges::equal(firstRead.input.bytes(), secondRead.input.bytes());
 }
 
 }  // namespace

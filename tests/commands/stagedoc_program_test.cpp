@@ -360,6 +360,11 @@ TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
     EXPECT_FALSE(folder.exists("out.flw"));
   }
   EXPECT_EQ(runStagedoc({"build", "none.json", "out.flw"}, folder.path()).exitStatus, 66);
+  std::filesystem::create_directory(folder.pathOf("folder.json"));
+  const auto folderGiven = runStagedoc({"build", "folder.json", "out.flw"}, folder.path());
+  EXPECT_EQ(folderGiven.exitStatus, 66);
+  EXPECT_EQ(folderGiven.standardError,
+            redirectedOutputOf("folder.json: 入力ファイルを読み込めません（ファイルではなくフォルダーです）。\n"));
   folder.write("a.cha", characterBytes("A"));
   ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
   EXPECT_EQ(runStagedoc({"build", "a.json", "no-folder/a.cha"}, folder.path()).exitStatus, 73);
@@ -396,10 +401,21 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
   otherAppended.insert(otherAppended.end(), {1, 2, 4});
   ByteBuffer renamedAppended = characterBytes("B");
   renamedAppended.insert(renamedAppended.end(), {1, 2, 3});
-  ByteBuffer negativeCount = writeRecordFile(WorldMap{});
-  storeInt32(negativeCount.data() + 44 + 4 + 4, -3);  // the record list's count, shown as []
-  ByteBuffer otherNegativeCount = negativeCount;
-  storeInt32(otherNegativeCount.data() + 44 + 4 + 4, -4);
+  // A world map with the header text's count and the record list's count as
+  // given: 1 and 0 are canonical; the text's count 0 comes back as 1, and a
+  // negative count of the records is shown as [].
+  const auto worldMapBytes = [](std::int32_t textCount, std::int32_t recordCount) {
+    ByteBuffer bytes = writeRecordFile(WorldMap{});
+    storeInt32(bytes.data() + 44, textCount);
+    storeInt32(bytes.data() + 44 + 4 + 4, recordCount);
+    return bytes;
+  };
+  const ByteBuffer negativeCount = worldMapBytes(1, -3);
+  const ByteBuffer otherNegativeCount = worldMapBytes(1, -4);
+  // Both also out of canonical form before where they differ: that place
+  // names no field.
+  const ByteBuffer zeroCount = worldMapBytes(0, -3);
+  const ByteBuffer otherZeroCount = worldMapBytes(0, -4);
   folder.write("a.cha", original);
   folder.write("b.cha", appended);
   folder.write("c.cha", otherAppended);
@@ -407,6 +423,8 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
   folder.write("map.dat", writeRecordFile(WorldMap{}));
   folder.write("map-3.dat", negativeCount);
   folder.write("map-4.dat", otherNegativeCount);
+  folder.write("map0-3.dat", zeroCount);
+  folder.write("map0-4.dat", otherZeroCount);
   struct DiffCase {
     std::string first;
     std::string second;
@@ -421,6 +439,9 @@ TEST(StagedocProgramTest, DiffSaysWhereBytesDifferThatTheJsonDoesNotShow) {
        "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
       {"map-3.dat", "map-4.dat",
        "/records: 先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+      {"map0-3.dat", "map0-4.dat", "先頭から 52 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
+      {"map.dat", "map0-3.dat",
+       "/headerText: 先頭から 44 バイトの位置からバイトが違います (JSON では同じに見える違いです)\n"},
   };
   for (const DiffCase& testCase : cases) {
     const auto result = runStagedoc({"diff", testCase.first, testCase.second}, folder.path());
