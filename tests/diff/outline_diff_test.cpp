@@ -31,8 +31,9 @@ Character largeCharacter() {
 template <class Record>
 std::string linesOfWholeDocuments(const Record& first, const Record& second) {
   std::string lines;
-  writeDifferences(jsonValueOf(jsonTextOf("f", first)), jsonValueOf(jsonTextOf("f", second)),
-                   [&](std::string_view line) { lines += line; });
+  const bool differ = writeDifferences(jsonValueOf(jsonTextOf("f", first)), jsonValueOf(jsonTextOf("f", second)),
+                                       [&](std::string_view line) { lines += line; });
+  EXPECT_EQ(differ, !lines.empty());
   return lines;
 }
 
@@ -41,7 +42,9 @@ std::string linesOfFiles(const Record& first, const Record& second, DocumentForm
   const ByteBuffer firstBytes = writeRecordFile(first);
   const ByteBuffer secondBytes = writeRecordFile(second);
   std::string lines;
-  writeFileDifferences(firstBytes, "a", secondBytes, "b", format, [&](std::string_view line) { lines += line; });
+  const bool differ =
+      writeFileDifferences(firstBytes, "a", secondBytes, "b", format, [&](std::string_view line) { lines += line; });
+  EXPECT_EQ(differ, !lines.empty());
   return lines;
 }
 

@@ -12,8 +12,11 @@ namespace {
 using Kind = AlignmentStep::Kind;
 
 std::vector<AlignmentStep> alignmentOf(const std::string& first, const std::string& second) {
-  return alignSequences(first.size(), second.size(),
-                        [&](std::size_t i, std::size_t j) { return first[i] == second[j]; });
+  return alignSequences(first.size(), second.size(), [&](std::size_t i, std::size_t j) {
+    EXPECT_LT(i, first.size());
+    EXPECT_LT(j, second.size());
+    return first.at(i) == second.at(j);
+  });
 }
 
 // The script as "=a -b +c", one mark and element per step.
