@@ -25,37 +25,63 @@ std::string shownNumber(const JsonNumber& number) {
 
 std::string shownString(const std::string& utf8) { return '"' + utf8 + '"'; }
 
-// The value at the cursor in a compact form of its own, read through every
-// way the cursor offers: an object's keys are found one at a time with
+// How echo reads an object: by its keys, found one at a time with
 // leaveObject (coming back to the object's start with a mark) and then read
-// in the reverse order, so that each but the last is one the cursor passed.
-std::string echo(JsonCursor& cursor) {
+// in the reverse order, so that each but the last is one the cursor passed;
+// or in the text's order, with nextMember.
+enum class Way { byKey, inOrder };
+
+std::string shownLiteral(JsonCursor::Literal literal) {
+  switch (literal) {
+    case JsonCursor::Literal::null:
+      return "null";
+    case JsonCursor::Literal::falseValue:
+      return "false";
+    case JsonCursor::Literal::trueValue:
+      return "true";
+  }
+  return "?";
+}
+
+// The value at the cursor in a compact form of its own, read through every
+// way the cursor offers.
+std::string echo(JsonCursor& cursor, Way way) {
   switch (cursor.peek()) {
     case Kind::object: {
-      const JsonCursor::Mark start = cursor.mark();
       std::vector<std::string> keys;
-      for (;;) {
+      std::vector<std::string> values;
+      if (way == Way::inOrder) {
+        cursor.enterObject();
+        while (const std::optional<std::string> key = cursor.nextMember()) {
+          keys.push_back(*key);
+          values.push_back(echo(cursor, way));
+        }
+        EXPECT_EQ(cursor.leaveObject(), std::nullopt);
+      } else {
+        const JsonCursor::Mark start = cursor.mark();
+        for (;;) {
+          cursor.returnTo(start);
+          cursor.enterObject();
+          for (const std::string& key : keys) {
+            EXPECT_TRUE(cursor.findMember(key)) << key;
+            cursor.skipValue();
+          }
+          const std::optional<std::string> next = cursor.leaveObject();
+          if (!next) {
+            break;
+          }
+          keys.push_back(*next);
+        }
         cursor.returnTo(start);
         cursor.enterObject();
-        for (const std::string& key : keys) {
-          EXPECT_TRUE(cursor.findMember(key)) << key;
-          cursor.skipValue();
+        values.resize(keys.size());
+        for (std::size_t index = keys.size(); index-- > 0;) {
+          EXPECT_TRUE(cursor.findMember(keys[index])) << keys[index];
+          values[index] = echo(cursor, way);
         }
-        const std::optional<std::string> next = cursor.leaveObject();
-        if (!next) {
-          break;
-        }
-        keys.push_back(*next);
+        EXPECT_FALSE(cursor.findMember("absent"));
+        EXPECT_EQ(cursor.leaveObject(), std::nullopt);
       }
-      cursor.returnTo(start);
-      cursor.enterObject();
-      std::vector<std::string> values(keys.size());
-      for (std::size_t index = keys.size(); index-- > 0;) {
-        EXPECT_TRUE(cursor.findMember(keys[index])) << keys[index];
-        values[index] = echo(cursor);
-      }
-      EXPECT_FALSE(cursor.findMember("absent"));
-      EXPECT_EQ(cursor.leaveObject(), std::nullopt);
       std::string shown = "{";
       for (std::size_t index = 0; index < keys.size(); ++index) {
         shown += (index == 0 ? "" : ",") + shownString(keys[index]) + ":" + values[index];
@@ -69,7 +95,7 @@ std::string echo(JsonCursor& cursor) {
       std::size_t index = 0;
       for (; cursor.toElement(index); ++index) {
         EXPECT_TRUE(cursor.toElement(index));  // stays on the element
-        shown += (index == 0 ? "" : ",") + echo(cursor);
+        shown += (index == 0 ? "" : ",") + echo(cursor, way);
       }
       EXPECT_FALSE(cursor.toElement(index));
       cursor.leaveArray();
@@ -84,19 +110,22 @@ std::string echo(JsonCursor& cursor) {
     case Kind::number:
       return shownNumber(cursor.readNumber());
     case Kind::literal:
-      cursor.skipValue();
-      return "literal";
+      return shownLiteral(cursor.readLiteral());
   }
   return "?";
 }
 
-std::string echoOf(std::string_view json) {
+std::string echoOf(std::string_view json, Way way) {
   JsonText text(json);
   JsonCursor cursor(text, "t.json");
-  const std::string shown = echo(cursor);
+  const std::string shown = echo(cursor, way);
   cursor.finish();
   return shown;
 }
+
+void skipWhole(JsonCursor& cursor) { cursor.skipValue(); }
+void echoByKey(JsonCursor& cursor) { echo(cursor, Way::byKey); }
+void echoInOrder(JsonCursor& cursor) { echo(cursor, Way::inOrder); }
 
 // The message of the refusal, or "accepted".
 template <class Read>
@@ -128,7 +157,7 @@ TEST(JsonCursor, ReadsEveryKindOfValueAndFindsMembersInAnyOrder) {
       {"1E+2", "real"},
       {"1e-2", "real"},
       {"1e308", "real"},
-      {"[true, false, null]", "[literal,literal,literal]"},
+      {"[true, false, null]", "[true,false,null]"},
       {"[]", "[]"},
       {"[ ]", "[]"},
       {"{}", "{}"},
@@ -148,8 +177,9 @@ TEST(JsonCursor, ReadsEveryKindOfValueAndFindsMembersInAnyOrder) {
        "\"\xF0\x90\x80\x80\xF0\xBF\xBF\xBF\xF1\x80\x80\x80\xF3\xBF\xBF\xBF\xF4\x80\x80\x80\xF4\x8F\xBF\xBF~\x7F\""},
   };
   for (const Case& testCase : cases) {
-    EXPECT_EQ(echoOf(testCase.json), testCase.shown) << testCase.json;
-    EXPECT_EQ(refusalOf(testCase.json, [](JsonCursor& cursor) { cursor.skipValue(); }), "accepted") << testCase.json;
+    EXPECT_EQ(echoOf(testCase.json, Way::byKey), testCase.shown) << testCase.json;
+    EXPECT_EQ(echoOf(testCase.json, Way::inOrder), testCase.shown) << testCase.json;
+    EXPECT_EQ(refusalOf(testCase.json, skipWhole), "accepted") << testCase.json;
   }
 }
 
@@ -164,7 +194,8 @@ TEST(JsonCursor, ReadsLargeObjectsAndRefusesAKeyTwiceInObjectsOfAnySize) {
       json += (index == 0 ? "" : ", ") + key + ": " + std::to_string(index);
       shown += (index == 0 ? "" : ",") + key + ":" + std::to_string(index);
     }
-    EXPECT_EQ(echoOf(json + "}"), shown + "}") << size;
+    EXPECT_EQ(echoOf(json + "}", Way::byKey), shown + "}") << size;
+    EXPECT_EQ(echoOf(json + "}", Way::inOrder), shown + "}") << size;
     // The key of the first member again, and of the last.
     for (const std::size_t twice : {std::size_t{0}, size - 1}) {
       const std::string key = "k" + std::to_string(twice);
@@ -172,8 +203,9 @@ TEST(JsonCursor, ReadsLargeObjectsAndRefusesAKeyTwiceInObjectsOfAnySize) {
       const std::string expected =
           "t.json:1:" + std::to_string(json.size() + 3) + ": /" + key + ": キー \"" + key +
           "\" がこのオブジェクトに 2 度あります (1 度目は 1:" + std::to_string(json.find("\"" + key + "\"") + 1) + ")";
-      EXPECT_EQ(refusalOf(again, [](JsonCursor& cursor) { cursor.skipValue(); }), expected) << size;
-      EXPECT_EQ(refusalOf(again, echo), expected) << size;
+      for (void (*const read)(JsonCursor&) : {skipWhole, echoByKey, echoInOrder}) {
+        EXPECT_EQ(refusalOf(again, read), expected) << size;
+      }
     }
   }
 }
@@ -195,18 +227,41 @@ TEST(JsonCursor, TakesMembersAndElementsAsTheReaderAsksForThem) {
   // An index behind the element there is the next one.
   ASSERT_TRUE(cursor.toElement(1));
   EXPECT_EQ(cursor.path(), "/b/0");
-  EXPECT_EQ(echo(cursor), "10");
+  EXPECT_EQ(echo(cursor, Way::byKey), "10");
   ASSERT_TRUE(cursor.toElement(1));
   EXPECT_EQ(cursor.path(), "/b/1");
-  EXPECT_EQ(echo(cursor), "11");
+  EXPECT_EQ(echo(cursor, Way::byKey), "11");
   cursor.leaveArray();  // skips the rest
   EXPECT_FALSE(cursor.findMember("x"));
   EXPECT_EQ(cursor.path(), "/");
   ASSERT_TRUE(cursor.findMember("e"));
-  EXPECT_EQ(echo(cursor), "3");
+  EXPECT_EQ(echo(cursor, Way::byKey), "3");
   // The key of the text's first member that was never asked for.
   EXPECT_EQ(cursor.leaveObject(), "a");
   cursor.finish();
+}
+
+TEST(JsonCursor, GivesANumberAsItsTextCheckedAsReadNumberChecksIt) {
+  const auto numberText = [](JsonCursor& cursor) {
+    cursor.peek();
+    return cursor.readNumberText();
+  };
+  for (const std::string number : {"0", "-0", "12", "1.50", "-2E+3", "18446744073709551615"}) {
+    const std::string json = " " + number + " ";
+    JsonText text(json);
+    JsonCursor cursor(text, "t.json");
+    EXPECT_EQ(numberText(cursor), number);
+    cursor.finish();
+  }
+  EXPECT_EQ(refusalOf("[1, 1e400]",
+                      [&](JsonCursor& cursor) {
+                        cursor.enterArray();
+                        cursor.toElement(0);
+                        cursor.skipValue();
+                        cursor.toElement(1);
+                        numberText(cursor);
+                      }),
+            "t.json:1:5: /1: 数 1e400 は大きすぎて、どのフィールドにも入りません (範囲外)");
 }
 
 TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
@@ -324,9 +379,10 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
   };
   for (const Case& testCase : cases) {
     const std::string expected = "t.json:" + testCase.message;
-    // Skipped or read, the text is refused alike.
-    EXPECT_EQ(refusalOf(testCase.json, [](JsonCursor& cursor) { cursor.skipValue(); }), expected) << testCase.json;
-    EXPECT_EQ(refusalOf(testCase.json, echo), expected) << testCase.json;
+    // Skipped or read either way, the text is refused alike.
+    EXPECT_EQ(refusalOf(testCase.json, skipWhole), expected) << testCase.json;
+    EXPECT_EQ(refusalOf(testCase.json, echoByKey), expected) << testCase.json;
+    EXPECT_EQ(refusalOf(testCase.json, echoInOrder), expected) << testCase.json;
   }
 }
 
@@ -344,7 +400,7 @@ TEST(JsonCursor, ReadsAFileLargerThanItsWindowAcrossTheWindowsEdges) {
   {
     JsonText text = JsonText::ofFile(folder.pathOf("a.json"));
     JsonCursor cursor(text, "a.json");
-    EXPECT_EQ(echo(cursor), "[" + shownString(value) + "," + shownString(value) + "]");
+    EXPECT_EQ(echo(cursor, Way::byKey), "[" + shownString(value) + "," + shownString(value) + "]");
     cursor.finish();
   }
   folder.write("a.json", fixtures::bytesOf(json + "\n1"));
