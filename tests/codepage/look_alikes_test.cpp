@@ -51,6 +51,32 @@ TEST(LookAlikes, DescribesTheCharacterItsCodePointAndItsStandIn) {
   }
 }
 
+// The controls, format characters and separators that show nothing of
+// themselves, each range at its both ends, beside the visible characters
+// around it.
+TEST(LookAlikes, NamesAnInvisibleCharacterByItsCodePointAlone) {
+  const std::vector<std::pair<char32_t, char32_t>> invisible = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x200B, 0x200F},
+      {0x2028, 0x202E}, {0x2060, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
+  };
+  for (const auto& [first, last] : invisible) {
+    for (const char32_t character : {first, last}) {
+      EXPECT_EQ(describeUnencodableCharacter(character), codePointName(character) + "（見えない文字）")
+          << codePointName(character);
+    }
+    for (const char32_t character : {first - 1, last + 1}) {
+      if (first == 0) {
+        continue;
+      }
+      EXPECT_EQ(describeUnencodableCharacter(character).rfind(
+                    "「" + utf8Of(character) + "」（" + codePointName(character), 0),
+                0u)
+          << codePointName(character);
+    }
+  }
+  EXPECT_EQ(describeUnencodableCharacter(0x20), "「 」（U+0020）");
+}
+
 TEST(LookAlikes, NamesCodePointsWithAtLeastFourHexDigits) {
   EXPECT_EQ(codePointName(0), "U+0000");
   EXPECT_EQ(codePointName(0xE9), "U+00E9");
