@@ -93,6 +93,32 @@ TEST(Utf8, WritesAndReadsEveryLengthOfSequence) {
   }
 }
 
+// Each length at the edges of its range, round the surrogates and U+10FFFF;
+// what is overlong, a surrogate, beyond U+10FFFF, cut short or not a
+// continuation is no character, and leaves the position where it was.
+TEST(Utf8, ReadsOnlyWellFormedSequencesAndWritesEachLength) {
+  for (const char32_t character :
+       std::vector<char32_t>{0x00, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF}) {
+    const std::string text = utf8Of(character);
+    EXPECT_EQ(text.size(), character < 0x80      ? 1u
+                           : character < 0x800   ? 2u
+                           : character < 0x10000 ? 3u
+                                                 : 4u)
+        << codePointName(character);
+    std::size_t position = 0;
+    EXPECT_EQ(nextUtf8Character(text, position), character) << codePointName(character);
+    EXPECT_EQ(position, text.size());
+  }
+  for (const std::string malformed :
+       {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC2\x41", "\xC2\xC0", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+        "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF", "\xF8\x88\x80\x80", "\xE3\x81", "\xF0\x90\x80",
+        "\xE3\x41\x81", "\xE3\x81\x41", "\xF0\x90\x80\x41"}) {
+    std::size_t position = 0;
+    EXPECT_EQ(nextUtf8Character(malformed, position), std::nullopt) << malformed.size();
+    EXPECT_EQ(position, 0u);
+  }
+}
+
 TEST(CodePage932Encoding, SaysWhereATextStopsEncodingAndWhy) {
   struct Case {
     const char* what;
