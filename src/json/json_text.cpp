@@ -63,8 +63,7 @@ JsonText JsonText::ofFile(const std::filesystem::path& file) {
   text.inMemory_ = false;
   text.file_.open(file, std::ios::binary);
   text.file_.seekg(0, std::ios::end);
-  const std::streamoff end = text.file_.tellg();
-  text.size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+  text.size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(text.file_.tellg(), 0));
   return text;
 }
 
@@ -89,10 +88,6 @@ std::string_view JsonText::window(std::uint64_t offset) {
 }
 
 std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
-  end = std::min(end, size_);
-  if (begin >= end) {
-    return {};
-  }
   if (inMemory_) {
     return std::string(whole_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
   }
