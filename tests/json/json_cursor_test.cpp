@@ -292,6 +292,8 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"[1 2", "1:4: " + unreadable},
       {"[1 \"x\"]", "1:6: " + unreadable},
       {"[1 true]", "1:7: " + unreadable},
+      {"[1 false]", "1:8: " + unreadable},
+      {"[1 null]", "1:7: " + unreadable},
       {"[1 x]", "1:4: " + unreadable},
       {"[1", "1:2: " + unreadable},
       {"[tru]", "1:5: " + unreadable},
