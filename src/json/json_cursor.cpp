@@ -1,5 +1,6 @@
 #include "json/json_cursor.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -216,12 +217,12 @@ std::optional<std::size_t> JsonCursor::earlierMember(const Level& level, std::st
     }
     return std::nullopt;
   }
-  for (std::size_t index = 0; index < level.members.size(); ++index) {
-    if (level.members[index].key == key) {
-      return index;
-    }
+  const auto found = std::find_if(level.members.begin(), level.members.end(),
+                                  [key](const Member& member) { return member.key == key; });
+  if (found == level.members.end()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return static_cast<std::size_t>(found - level.members.begin());
 }
 
 bool JsonCursor::findMember(std::string_view key) {
@@ -381,9 +382,6 @@ void JsonCursor::readString(std::string& utf8) {
       advance();
       return;
     }
-    if (next < 0x20) {
-      failAt(position_);
-    }
     if (next == '\\') {
       advance();
       const int escaped = byte();
@@ -436,7 +434,8 @@ void JsonCursor::readString(std::string& utf8) {
       advance();
       continue;
     }
-    // A character of several bytes, well formed.
+    // A character of several bytes, well formed; a control character or a
+    // byte that starts none stops here.
     int low = 0x80;
     int high = 0xBF;
     int following = 0;
