@@ -20,7 +20,7 @@ constexpr std::size_t fewMembers = 16;
 bool isBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 bool isDigit(int byte) { return byte >= '0' && byte <= '9'; }
 // Whether the bytes at the place look like Shift_JIS: a lead byte and a trail
-// byte, or a half-width katakana.
+// byte, or a half-width katakana (never an ASCII byte, nor -1 for none).
 bool looksLikeShiftJis(int byte, int next) {
   if (byte >= 0xA1 && byte <= 0xDF) {
     return true;
@@ -38,7 +38,7 @@ std::string syntaxProblem(const StopPlace& stop) {
     return unreadable + ": UTF-16 で保存されたファイルです (UTF-8 で保存してください)";
   }
   const int byte = stop.byte;
-  if (byte >= 0x80 && looksLikeShiftJis(byte, stop.next)) {
+  if (looksLikeShiftJis(byte, stop.next)) {
     return unreadable + ": Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)";
   }
   if (!stop.inString) {
@@ -262,17 +262,13 @@ std::optional<std::string> JsonCursor::leaveObject() {
   while (!levels_[at].closed && scanMember(levels_[at])) {
     skipValue();
   }
-  std::optional<std::string> unknown;
-  if (levels_[at].untaken > 0) {
-    for (const Member& member : levels_[at].members) {
-      if (!member.taken) {
-        unknown = member.key;
-        break;
-      }
-    }
-  }
+  const std::vector<Member>& members = levels_[at].members;
+  const auto unknown = std::find_if(members.begin(), members.end(), [](const Member& member) { return !member.taken; });
   pop();
-  return unknown;
+  if (unknown == members.end()) {
+    return std::nullopt;
+  }
+  return unknown->key;
 }
 
 std::optional<std::string> JsonCursor::nextMember() {

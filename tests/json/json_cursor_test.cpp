@@ -282,6 +282,7 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {" \n ", "2:1: " + unreadable},
       {"[1] x", "1:5: " + unreadable},
       {"[1] 2", "1:5: " + unreadable},
+      {std::string("[1]\0", 4), "1:4: " + unreadable},
       {"[1,]", "1:4: " + trailingComma},
       {"{\"a\": 1,\n}", "2:1: " + trailingComma},
       {"[1,\n\n  ]", "3:3: " + trailingComma},
