@@ -482,9 +482,10 @@ void JsonCursor::readHexEscape(std::uint32_t& codePoint) {
   }
 }
 
-JsonNumber JsonCursor::scanNumber(bool& overflow) {
-  JsonNumber number{true, false, 0};
-  overflow = false;
+JsonCursor::ScannedNumber JsonCursor::scanNumber() {
+  ScannedNumber scanned;
+  JsonNumber& number = scanned.number;
+  number.integer = true;
   const auto requireDigit = [this] {
     const int next = byte();
     if (next < 0) {
@@ -505,7 +506,7 @@ JsonNumber JsonCursor::scanNumber(bool& overflow) {
     for (int next = byte(); isDigit(next); next = byte()) {
       const auto digit = static_cast<std::uint64_t>(next - '0');
       if (number.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-        overflow = true;
+        scanned.overflow = true;
       }
       number.magnitude = number.magnitude * 10 + digit;
       advance();
@@ -530,13 +531,12 @@ JsonNumber JsonCursor::scanNumber(bool& overflow) {
       advance();
     }
   }
-  return number;
+  return scanned;
 }
 
 JsonNumber JsonCursor::readNumber() {
   const std::uint64_t begin = position_;
-  bool overflow = false;
-  const JsonNumber number = scanNumber(overflow);
+  const auto [number, overflow] = scanNumber();
   if (number.integer) {
     // What a signed or unsigned 64-bit integer holds.
     if (overflow || (number.negative && number.magnitude > std::uint64_t{1} << 63)) {
@@ -618,7 +618,7 @@ std::string JsonCursor::levelPath(std::size_t depth) const {
     if (level.object && level.current != noMember) {
       path += '/';
       path += quotedInMessage(level.members[level.current].key);
-    } else if (!level.object && level.hasIndex) {
+    } else if (level.hasIndex) {  // only an array has one
       path += '/';
       path += std::to_string(level.index);
     }
@@ -659,8 +659,7 @@ void JsonCursor::failUnexpected() {
     failAt(position_ - 1);
   }
   if (next == '-' || isDigit(next)) {
-    bool overflow = false;
-    scanNumber(overflow);
+    scanNumber();
   } else if (next == 't' || next == 'f' || next == 'n') {
     skipLiteral();
     failAt(position_ - 1);

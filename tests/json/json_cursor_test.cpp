@@ -211,7 +211,7 @@ TEST(JsonCursor, ReadsLargeObjectsAndRefusesAKeyTwiceInObjectsOfAnySize) {
 }
 
 TEST(JsonCursor, TakesMembersAndElementsAsTheReaderAsksForThem) {
-  const std::string json = R"({"a": 1, "b": [10, 11, 12], "c": {"d": 2}, "e": 3})";
+  const std::string json = R"({"a": 1, "b": [10, 11, 12], "c": {"d": 2}, "e": 3, "f": [4]})";
   JsonText text(json);
   JsonCursor cursor(text, "t.json");
   EXPECT_EQ(cursor.path(), "/");
@@ -236,6 +236,15 @@ TEST(JsonCursor, TakesMembersAndElementsAsTheReaderAsksForThem) {
   EXPECT_EQ(cursor.path(), "/");
   ASSERT_TRUE(cursor.findMember("e"));
   EXPECT_EQ(echo(cursor, Way::byKey), "3");
+  // Behind an array's last element, the path is the array's.
+  ASSERT_TRUE(cursor.findMember("f"));
+  ASSERT_EQ(cursor.peek(), Kind::array);
+  cursor.enterArray();
+  ASSERT_TRUE(cursor.toElement(0));
+  cursor.skipValue();
+  EXPECT_FALSE(cursor.toElement(1));
+  EXPECT_EQ(cursor.path(), "/f");
+  cursor.leaveArray();
   // The key of the text's first member that was never asked for.
   EXPECT_EQ(cursor.leaveObject(), "a");
   cursor.finish();
