@@ -31,9 +31,8 @@ bool looksLikeShiftJis(int byte, int next) {
 
 std::string syntaxProblem(const StopPlace& stop) {
   const std::string unreadable = "JSON として読めません";
-  // Reading may stop at the first byte of a byte order mark.
   const int first = stop.firstBytes[0];
-  const int second = stop.firstBytes[1] >= 0 ? stop.firstBytes[1] : stop.next;
+  const int second = stop.firstBytes[1];
   if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || first == 0 || second == 0) {
     return unreadable + ": UTF-16 で保存されたファイルです (UTF-8 で保存してください)";
   }

@@ -14,10 +14,6 @@ bool isWhitespace(int byte) { return byte == ' ' || byte == '\t' || byte == '\n'
 class PlaceTracker {
  public:
   void note(int byte) {
-    if (read_ < 2) {
-      stop_.firstBytes[read_] = byte;
-    }
-    ++read_;
     const bool continues = (byte & 0xC0) == 0x80 && stop_.byte >= 0x80;
     if (!continues) {
       stop_.place = next_;
@@ -51,7 +47,6 @@ class PlaceTracker {
  private:
   StopPlace stop_;
   TextPlace next_;
-  std::size_t read_ = 0;
   int significant_ = -1;
   bool escaped_ = false;
 };
@@ -98,6 +93,11 @@ std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
 
 StopPlace stopPlaceOf(JsonText& text, const std::uint64_t* offset) {
   PlaceTracker tracker;
+  // The text's first two bytes, which tell UTF-16 however far reading went.
+  std::size_t first = 0;
+  for (const char byte : text.window(0).substr(0, 2)) {
+    tracker.stop().firstBytes[first++] = static_cast<unsigned char>(byte);
+  }
   if (offset == nullptr) {
     return tracker.stop();
   }

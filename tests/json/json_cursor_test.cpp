@@ -319,6 +319,8 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"{'a': 1}", "1:2: " + singleQuote},
       {R"(["a\"b", 'x'])", "1:10: " + singleQuote},
       {R"(["\'"])", "1:4: " + unreadable},  // inside a string, not a quote of one
+      {R"(["a\'"])", "1:5: " + unreadable},
+      {R"(["", 'x'])", "1:6: " + singleQuote},
       // Strings.
       {"\"abc", "1:4: " + unreadable},
       {"\"a\x01\"", "1:3: " + unreadable},
@@ -351,6 +353,7 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"\"\xF5\x80\x80\x80\"", "1:2: " + shiftJis},
       {"\"\xE3\x81", "1:2: " + unreadable},
       {"[\"あい\", x]", "1:8: " + unreadable},
+      {"[\"\xE2\x80\x80\", x]", "1:7: " + unreadable},
       {"\"\xC1\xBF\"", "1:2: " + shiftJis},
       // Shift_JIS: a lead byte and a trail byte, or a half-width katakana,
       // where UTF-8 stops.
