@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -80,6 +81,39 @@ TEST(SequenceAlignment, KeepsALongestCommonSubsequence) {
   expectValidScript("abcabba", "cbabac");
 }
 
+// The length of a longest common subsequence, by the table of every pair of
+// prefixes.
+std::size_t longestCommonLength(const std::string& first, const std::string& second) {
+  std::vector<std::vector<std::size_t>> lengths(first.size() + 1, std::vector<std::size_t>(second.size() + 1, 0));
+  for (std::size_t i = 1; i <= first.size(); ++i) {
+    for (std::size_t j = 1; j <= second.size(); ++j) {
+      lengths[i][j] =
+          first[i - 1] == second[j - 1] ? lengths[i - 1][j - 1] + 1 : std::max(lengths[i - 1][j], lengths[i][j - 1]);
+    }
+  }
+  return lengths[first.size()][second.size()];
+}
+
+// Every pair of sequences of up to four elements of three kinds.
+TEST(SequenceAlignment, EveryPairOfShortSequencesKeepsALongestCommonSubsequence) {
+  std::vector<std::string> sequences = {""};
+  for (std::size_t index = 0; index < sequences.size(); ++index) {
+    if (sequences[index].size() < 4) {
+      for (const char element : {'a', 'b', 'c'}) {
+        sequences.push_back(sequences[index] + element);
+      }
+    }
+  }
+  ASSERT_EQ(sequences.size(), 121u);
+  for (const std::string& first : sequences) {
+    for (const std::string& second : sequences) {
+      SCOPED_TRACE(first + " " + second);
+      expectValidScript(first, second);
+      ASSERT_EQ(keptCount(first, second), longestCommonLength(first, second));
+    }
+  }
+}
+
 TEST(SequenceAlignment, SequencesTooFarApartAreComparedElementByElement) {
   std::string first;
   std::string second;
@@ -90,6 +124,22 @@ TEST(SequenceAlignment, SequencesTooFarApartAreComparedElementByElement) {
   second += "xyz";
   expectValidScript(first, second);
   expectValidScript(second, first);
+
+  // Sharing only their ends and one element in the middle: the middle is
+  // compared index by index, that element kept, and the rest of the longer
+  // one removed or inserted.
+  const std::string as(1100, 'a');
+  const std::string bs(1100, 'b');
+  const std::string farFirst = "p" + as + "k" + as + "s";
+  const std::string farSecond = "p" + bs + "k" + bs + "bbbs";
+  std::string changed;
+  std::string reversed;
+  for (std::size_t index = 0; index < 1100; ++index) {
+    changed += " -a +b";
+    reversed += " -b +a";
+  }
+  EXPECT_EQ(scriptOf(farFirst, farSecond), "=p" + changed + " =k" + changed + " +b +b +b =s");
+  EXPECT_EQ(scriptOf(farSecond, farFirst), "=p" + reversed + " =k" + reversed + " -b -b -b =s");
 }
 
 }  // namespace
