@@ -100,8 +100,8 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
       const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
       const std::int64_t previousK = down ? k + 1 : k - 1;
       const std::int64_t previousX = at(previousK);
-      const std::int64_t previousY = previousX - previousK;
-      while (x > previousX + (down ? 0 : 1) && y > previousY + (down ? 1 : 0)) {
+      // Back along the diagonal (x - y stays k) to where the edit led onto it.
+      while (x > previousX + (down ? 0 : 1)) {
         --x;
         --y;
         middle.push_back({Kind::kept, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});
@@ -114,7 +114,8 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
         middle.push_back({Kind::removed, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});
       }
     }
-    while (x > 0 && y > 0) {
+    // What round 0 kept, on the diagonal x = y.
+    while (x > 0) {
       --x;
       --y;
       middle.push_back({Kind::kept, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});

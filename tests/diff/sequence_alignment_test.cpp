@@ -142,5 +142,20 @@ TEST(SequenceAlignment, SequencesTooFarApartAreComparedElementByElement) {
   EXPECT_EQ(scriptOf(farSecond, farFirst), "=p" + reversed + " =k" + reversed + " -b -b -b =s");
 }
 
+// Sequences exactly the largest difference apart are aligned; two elements
+// more, and their middle is compared index by index, which keeps only what
+// stands at the same index.
+TEST(SequenceAlignment, AlignsUpToTheLargestDifferenceExactly) {
+  const std::size_t common = 476;
+  const std::size_t edge = 500;  // 500 + 524 on each side: 2048 in all
+  for (const std::size_t more : {std::size_t{0}, std::size_t{1}}) {
+    const std::string first = std::string(edge + more, 'x') + std::string(common, 'a') + std::string(edge + 24, 'x');
+    const std::string second = std::string(edge + 24, 'y') + std::string(common, 'a') + std::string(edge + more, 'y');
+    ASSERT_EQ(first.size() + second.size() - 2 * common, largestAlignedDifference + 2 * more);
+    expectValidScript(first, second);
+    EXPECT_EQ(keptCount(first, second), more == 0 ? common : common - 24 + more) << more;
+  }
+}
+
 }  // namespace
 }  // namespace stagegen
