@@ -77,6 +77,21 @@ TEST(OutlineDiff, GivesTheLinesOfTheWholeDocuments) {
   }
 }
 
+// Where a large object differs in its own values and in its parts, the
+// lines of its own values come first, each part's lines then in its order.
+TEST(OutlineDiff, ALargeObjectsOwnValuesComeBeforeItsParts) {
+  const Character base = largeCharacter();
+  Character changed = base;
+  changed.wordJ = 3;
+  changed.name = "Boss 2";
+  changed.shortsA[0] = 5;
+  changed.flows[2].wordA = 7;
+  EXPECT_EQ(linesOfFiles(base, changed, DocumentFormat::character),
+            "/name: \"Boss\" → \"Boss 2\"\n/wordJ: 0 → 3\n/shortsA/0: 0 → 5\n/flows/2/wordA: 2 → 7\n");
+  EXPECT_EQ(linesOfWholeDocuments(base, changed),
+            "/shortsA/0: 0 → 5\n/name: \"Boss\" → \"Boss 2\"\n/wordJ: 0 → 3\n/flows/2/wordA: 2 → 7\n");
+}
+
 TEST(OutlineDiff, AlignsTheCharactersOfAStage) {
   Stage stage;
   for (int index = 0; index < 12; ++index) {
