@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -108,8 +109,8 @@ class OutlineBuilder {
 
   // The nodes, the document's first; each expanded one lists its parts.
   std::vector<OutlineNode> take() {
-    for (std::size_t index = 1; index < nodes_.size(); ++index) {
-      nodes_[nodes_[index].parent].parts.push_back(index);
+    for (const OutlineNode& node : std::span(nodes_).subspan(1)) {
+      nodes_[node.parent].parts.push_back(static_cast<std::size_t>(&node - nodes_.data()));
     }
     return std::move(nodes_);
   }
