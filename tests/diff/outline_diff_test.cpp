@@ -92,6 +92,45 @@ TEST(OutlineDiff, ALargeObjectsOwnValuesComeBeforeItsParts) {
             "/shortsA/0: 0 → 5\n/name: \"Boss\" → \"Boss 2\"\n/wordJ: 0 → 3\n/flows/2/wordA: 2 → 7\n");
 }
 
+// A stage's parts of every size: a large character tells its own values
+// first, a small one (compared whole) in its order; a list large on one side
+// alone is compared whole.
+TEST(OutlineDiff, TellsThePartsOfAStageAsTheirSizesHaveThem) {
+  Stage stage;
+  for (int index = 0; index < 150; ++index) {
+    Character character = index < 3 ? largeCharacter() : Character{};
+    character.flows.resize(index < 3 ? 150 : 1);
+    stage.palette.characters.elements.push_back(character);
+    stage.palette.pieces.elements.emplace_back().wordA = index;
+  }
+  stage.palette.characters.count = 150;
+  stage.palette.pieces.count = 150;
+  const auto changed = [&](const std::function<void(Stage&)>& change) {
+    Stage copy = stage;
+    change(copy);
+    return copy;
+  };
+  const Stage large = changed([](Stage& s) {
+    s.palette.characters.elements[2].shortsA[0] = 5;
+    s.palette.characters.elements[2].wordJ = 3;
+  });
+  EXPECT_EQ(linesOfFiles(stage, large, DocumentFormat::stage),
+            "/palette/characters/2/wordJ: 0 → 3\n/palette/characters/2/shortsA/0: 0 → 5\n");
+  for (const Stage& other : {changed([](Stage& s) {
+                               s.palette.characters.elements[100].shortsA[0] = 5;
+                               s.palette.characters.elements[100].wordJ = 3;
+                             }),
+                             changed([](Stage& s) {
+                               s.palette.pieces.elements.resize(2);
+                               s.palette.pieces.count = 2;
+                             })}) {
+    const std::string lines = linesOfWholeDocuments(stage, other);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(linesOfFiles(stage, other, DocumentFormat::stage), lines);
+    EXPECT_EQ(linesOfFiles(other, stage, DocumentFormat::stage), linesOfWholeDocuments(other, stage));
+  }
+}
+
 TEST(OutlineDiff, AlignsTheCharactersOfAStage) {
   Stage stage;
   for (int index = 0; index < 12; ++index) {
