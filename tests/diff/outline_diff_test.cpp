@@ -12,6 +12,7 @@
 #include "inspect/json_writer.hpp"
 #include "json/json_document.hpp"
 #include "stagefile/stage_file.hpp"
+#include "worldmapfile/world_map.hpp"
 
 namespace stagegen {
 namespace {
@@ -129,6 +130,21 @@ TEST(OutlineDiff, TellsThePartsOfAStageAsTheirSizesHaveThem) {
     EXPECT_EQ(linesOfFiles(stage, other, DocumentFormat::stage), lines);
     EXPECT_EQ(linesOfFiles(other, stage, DocumentFormat::stage), linesOfWholeDocuments(other, stage));
   }
+}
+
+// A list of plain values has no parts to compare apart: however long, it is
+// compared whole.
+TEST(OutlineDiff, ComparesALongListOfPlainValuesWhole) {
+  WorldMap map;
+  for (std::int32_t number = 0; number < 600; ++number) {
+    map.numbers.push_back(number);
+  }
+  WorldMap changed = map;
+  changed.numbers[300] = -1;
+  changed.numbers.insert(changed.numbers.begin() + 10, 7);
+  const std::string lines = linesOfWholeDocuments(map, changed);
+  EXPECT_EQ(lines, "+ /numbers/10: 7\n/numbers/300: 300 → -1\n");
+  EXPECT_EQ(linesOfFiles(map, changed, DocumentFormat::worldMap), lines);
 }
 
 TEST(OutlineDiff, AlignsTheCharactersOfAStage) {
