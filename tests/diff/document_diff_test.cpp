@@ -32,6 +32,8 @@ TEST(DocumentDiff, WritesEachDifferenceWithItsPathAndSaysWhetherThereAreAny) {
       // Members that one object alone holds, in each object's order.
       {R"({"a": 1, "b": 2, "c": [3]})", R"({"d": null, "b": 2, "a": 1})", "", "/c: [3] → (なし)\n/d: (なし) → null\n"},
       {R"({"a": 1, "b": 2})", R"({"b": 3, "a": 4})", "", "/a: 1 → 4\n/b: 2 → 3\n"},
+      {R"({"a": 1, "b": 2})", R"({"a": 1})", "", "/b: 2 → (なし)\n"},
+      {R"({"a": 1})", R"({"a": 1, "b": 2})", "", "/b: (なし) → 2\n"},
       // Lists aligned: what is kept is not shown; a run of removed and
       // inserted elements pairs them in order, the rest of the longer side
       // removed or inserted.
