@@ -373,9 +373,11 @@ class SpreadsheetRows {
     const bool firstTooShort = row.line != 1 && isShort(first.text);
     // A line inside what an earlier search went through goes on from its end
     // as that search did, so it ends as that one ended: each line is searched
-    // through once, however many open fields lead into it.
-    if (position_ < searched_.end || (position_ == searched_.end && !searched_.closes)) {
-      row.brokenColumn = !searched_.closes && firstTooShort ? openColumn : 0;
+    // through once, however many open fields lead into it. Where that search
+    // closed, the line is not short (else its row would have been taken
+    // whole); where it reached the end of the text, the line is alone.
+    if (position_ < searchedEnd_) {
+      row.brokenColumn = firstTooShort ? openColumn : 0;
       return row;
     }
     bool tooShort = firstTooShort;
@@ -384,7 +386,7 @@ class SpreadsheetRows {
     for (bool open = true; open;) {
       if (position >= text_.size()) {
         // It never closes: the line alone, as a spreadsheet cannot read it.
-        searched_ = {text_.size(), false};
+        searchedEnd_ = text_.size();
         row.brokenColumn = firstTooShort ? openColumn : 0;
         return row;
       }
@@ -395,7 +397,7 @@ class SpreadsheetRows {
       ++lines;
     }
     // Each line of it has its 18 fields (or the first is the header).
-    searched_ = {position, true};
+    searchedEnd_ = position;
     if (tooShort) {
       row.brokenColumn = openColumn;
       row.lines = lines;
@@ -410,19 +412,13 @@ class SpreadsheetRows {
     return !line.empty() && !holdsOnlyEmptyFields(line) && splitFields(line, nullptr) < stageInfoColumn::count;
   }
 
-  // How far the last search for where an open field closes went through the
-  // text, and whether the field closed there (or at the end of the text did
-  // not); a search whose row was taken whole is behind the rows read since.
-  struct Search {
-    std::size_t end = 0;
-    bool closes = true;
-  };
-
   std::string_view text_;
   LineEnds lineEnds_;
   std::size_t position_ = 0;
   int line_ = 1;
-  Search searched_;
+  // How far the last search for where an open field closes went through the
+  // text (a search whose row was taken whole is behind the rows read since).
+  std::size_t searchedEnd_ = 0;
 };
 
 }  // namespace

@@ -178,6 +178,15 @@ TEST(CsvRows, ALineBreakInACellIsOneProblemAtTheCellWithTheSpreadsheetsRow) {
   EXPECT_EQ(refusalOf("h\r\n1,1,\"Stage\r\none\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r\n"),
             "ステージ情報.csv:2:3: " + problemAt3);
   EXPECT_EQ(refusalOf("h\r1,1,\"Stage\rone\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r"), "ステージ情報.csv:2:3: " + problemAt3);
+  // A line that closes an earlier line's field, and read alone opens one of
+  // its own, which a short line behind it closes.
+  std::string closesAndOpens = "a,\"b";
+  for (int field = 0; field < 17; ++field) {
+    closesAndOpens += ",c";
+  }
+  EXPECT_EQ(refusalOf("h\n" + row + ",\"x\n" + closesAndOpens + "\nd\",e\n"),
+            "ステージ情報.csv:3:2: セルの中で改行されています（表計算ソフトの 3 行目）。"
+            "セルの中の改行を消してから保存し直してください。");
   // A quote inside a field that it does not start opens nothing.
   EXPECT_EQ(refusalOf("h\n" + rowStartingWith("a\"b") + "\nx\",y\n"),
             "ステージ情報.csv:3: 列が 18 個必要ですが、2 個しかありません。");
