@@ -154,7 +154,11 @@ def copy_checkout(source, tree):
         target = tree / relative
         target.parent.mkdir(parents=True, exist_ok=True)
         if not target.exists() or target.read_bytes() != origin.read_bytes():
-            shutil.copy2(origin, target)
+            # A fresh time, not the origin's: a file that a stopped run left
+            # with its fault planted, and whose objects were built from that,
+            # must come back newer than them to be built again.
+            shutil.copyfile(origin, target)
+            shutil.copymode(origin, target)
 
 
 def main():

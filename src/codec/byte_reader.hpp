@@ -28,8 +28,7 @@ class ByteReader {
     return data_[offset_++];
   }
   std::int8_t readInt8() {
-    const std::uint8_t byte = readUint8();
-    return static_cast<std::int8_t>(byte >= 0x80 ? byte - 0x100 : byte);
+    return static_cast<std::int8_t>(readUint8());  // two's complement
   }
   std::int16_t readInt16() {
     require(2);

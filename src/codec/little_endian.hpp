@@ -12,19 +12,13 @@
 
 namespace stagegen {
 
-// The signed value of 32 bits in two's complement, without relying on how the
-// host converts out-of-range values.
-constexpr std::int32_t int32FromBits(std::uint32_t bits) {
-  return bits >= 0x80000000U ? static_cast<std::int32_t>(bits - 0x80000000U) - 0x7FFFFFFF - 1
-                             : static_cast<std::int32_t>(bits);
-}
+// The signed value of 32 bits in two's complement (which a conversion to a
+// signed type gives, modulo 2^32, since C++20).
+constexpr std::int32_t int32FromBits(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
 
 // The low 16 bits of a value as a signed 16-bit value, as a 16-bit field of
 // the files holds a wider number.
-constexpr std::int16_t lowInt16(std::int32_t value) {
-  const auto bits = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFU);
-  return static_cast<std::int16_t>(bits >= 0x8000U ? static_cast<std::int32_t>(bits) - 0x10000 : bits);
-}
+constexpr std::int16_t lowInt16(std::int32_t value) { return static_cast<std::int16_t>(value); }
 
 // 32-bit sums as the files hold them: wrapping around in two's complement.
 constexpr std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {

@@ -15,17 +15,19 @@
 namespace stagegen {
 namespace {
 
+// A name in front of ".json", the suffix in either case.
 bool endsWithJson(const std::string& name) {
-  constexpr std::string_view suffix = ".json";
-  if (name.size() <= suffix.size()) {
+  constexpr std::string_view lower = ".json";
+  constexpr std::string_view upper = ".JSON";
+  if (name.size() <= lower.size()) {
     return false;
   }
-  for (std::size_t index = 0; index < suffix.size(); ++index) {
-    const char letter = name[name.size() - suffix.size() + index];
-    const char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-    if (lower != suffix[index]) {
+  std::size_t index = 0;
+  for (const char letter : std::string_view(name).substr(name.size() - lower.size())) {
+    if (letter != lower[index] && letter != upper[index]) {
       return false;
     }
+    ++index;
   }
   return true;
 }

@@ -101,9 +101,8 @@ class DocumentDiff {
         }
       }
     });
-    return !steps.empty() && std::any_of(steps.begin(), steps.end(), [](const AlignmentStep& step) {
-      return step.kind != AlignmentStep::Kind::kept;
-    });
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const AlignmentStep& step) { return step.kind != AlignmentStep::Kind::kept; });
   }
 
   void compareLines(const std::string& first, const std::string& second) {

@@ -1,10 +1,13 @@
 #include "diff/outline_diff.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,11 +34,11 @@ struct Digest {
 
   void add(std::string_view bytes) {
     addWord(bytes.size());
-    for (std::size_t start = 0; start < bytes.size(); start += 8) {
+    // Eight bytes at a time, in the host's order: a digest is only ever
+    // compared with one made by the same process.
+    for (std::string_view rest = bytes; !rest.empty(); rest.remove_prefix(std::min<std::size_t>(8, rest.size()))) {
       std::uint64_t word = 0;
-      for (std::size_t index = start; index < bytes.size() && index < start + 8; ++index) {
-        word |= std::uint64_t{static_cast<unsigned char>(bytes[index])} << (8 * (index - start));
-      }
+      std::memcpy(&word, rest.data(), std::min<std::size_t>(8, rest.size()));
       addWord(word);
     }
   }
@@ -108,8 +111,8 @@ class OutlineBuilder {
 
   // The nodes, the document's first; each expanded one lists its parts.
   std::vector<OutlineNode> take() {
-    for (std::size_t index = 1; index < nodes_.size(); ++index) {
-      nodes_[nodes_[index].parent].parts.push_back(index);
+    for (const OutlineNode& node : std::span(nodes_).subspan(1)) {
+      nodes_[node.parent].parts.push_back(static_cast<std::size_t>(&node - nodes_.data()));
     }
     return std::move(nodes_);
   }
@@ -421,23 +424,21 @@ bool writeFileDifferences(ByteSpan first, const std::string& firstName, ByteSpan
   }
   onBothSides([&] { streamEvents(first, firstName, format, firstSide.collector); },
               [&] { streamEvents(second, secondName, format, secondSide.collector); });
-  bool differ = false;
+  // Each finding is of parts whose digests differ, so each writes a line.
   for (const Finding& finding : comparison.findings()) {
     switch (finding.kind) {
       case Finding::Kind::compare:
-        differ = writeDifferences(*finding.first, *finding.second, out, finding.path) || differ;
+        writeDifferences(*finding.first, *finding.second, out, finding.path);
         break;
       case Finding::Kind::removed:
         out("- " + finding.path + ": " + compactJson(*finding.first) + "\n");
-        differ = true;
         break;
       case Finding::Kind::inserted:
         out("+ " + finding.path + ": " + compactJson(*finding.second) + "\n");
-        differ = true;
         break;
     }
   }
-  return differ;
+  return true;
 }
 
 }  // namespace stagegen

@@ -48,17 +48,17 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
     return equal(start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y));
   };
 
-  // Each round d keeps, per diagonal k = x - y, the furthest x reached with
-  // d edits; each round's diagonals -d to d are kept to walk the script back.
+  // Each round d keeps, per diagonal k = x - y (from -limit to limit), the
+  // furthest x reached with d edits; each round's diagonals -d to d are kept
+  // to walk the script back.
   const std::int64_t limit = std::min<std::int64_t>(n + m, static_cast<std::int64_t>(largestAlignedDifference));
-  const std::int64_t offset = limit + 1;
   std::vector<std::vector<std::int64_t>> rounds;
-  std::vector<std::int64_t> furthest(static_cast<std::size_t>(2 * offset + 1), 0);
+  std::vector<std::int64_t> furthest(static_cast<std::size_t>(2 * limit + 1), 0);
   bool found = n == 0 && m == 0;
   for (std::int64_t d = 0; d <= limit && !found; ++d) {
     for (std::int64_t k = -d; k <= d; k += 2) {
       const auto at = [&](std::int64_t diagonal) -> std::int64_t& {
-        return furthest[static_cast<std::size_t>(diagonal + offset)];
+        return furthest.at(static_cast<std::size_t>(diagonal + limit));
       };
       std::int64_t x = k == -d || (k != d && at(k - 1) < at(k + 1)) ? at(k + 1) : at(k - 1) + 1;
       std::int64_t y = x - k;
@@ -72,7 +72,7 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
         break;
       }
     }
-    const auto first = furthest.begin() + (offset - d);
+    const auto first = furthest.begin() + (limit - d);
     rounds.emplace_back(first, first + 2 * d + 1);
   }
 
@@ -100,8 +100,8 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
       const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
       const std::int64_t previousK = down ? k + 1 : k - 1;
       const std::int64_t previousX = at(previousK);
-      const std::int64_t previousY = previousX - previousK;
-      while (x > previousX + (down ? 0 : 1) && y > previousY + (down ? 1 : 0)) {
+      // Back along the diagonal (x - y stays k) to where the edit led onto it.
+      while (x > previousX + (down ? 0 : 1)) {
         --x;
         --y;
         middle.push_back({Kind::kept, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});
@@ -114,7 +114,8 @@ std::vector<AlignmentStep> alignSequences(std::size_t firstSize, std::size_t sec
         middle.push_back({Kind::removed, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});
       }
     }
-    while (x > 0 && y > 0) {
+    // What round 0 kept, on the diagonal x = y.
+    while (x > 0) {
       --x;
       --y;
       middle.push_back({Kind::kept, start + static_cast<std::size_t>(x), start + static_cast<std::size_t>(y)});

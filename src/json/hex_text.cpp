@@ -24,8 +24,8 @@ char* writeHexDigits(ByteSpan bytes, char* out) noexcept {
     constexpr char digits[] = "0123456789ABCDEF";
     std::array<char, 512> all{};
     for (std::size_t byte = 0; byte < 256; ++byte) {
-      all[2 * byte] = digits[byte >> 4];
-      all[2 * byte + 1] = digits[byte & 0x0F];
+      all.at(2 * byte) = digits[byte >> 4];
+      all.at(2 * byte + 1) = digits[byte & 0x0F];
     }
     return all;
   }();

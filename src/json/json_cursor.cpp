@@ -1,5 +1,6 @@
 #include "json/json_cursor.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -19,7 +20,7 @@ constexpr std::size_t fewMembers = 16;
 bool isBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 bool isDigit(int byte) { return byte >= '0' && byte <= '9'; }
 // Whether the bytes at the place look like Shift_JIS: a lead byte and a trail
-// byte, or a half-width katakana.
+// byte, or a half-width katakana (never an ASCII byte, nor -1 for none).
 bool looksLikeShiftJis(int byte, int next) {
   if (byte >= 0xA1 && byte <= 0xDF) {
     return true;
@@ -30,14 +31,13 @@ bool looksLikeShiftJis(int byte, int next) {
 
 std::string syntaxProblem(const StopPlace& stop) {
   const std::string unreadable = "JSON として読めません";
-  // Reading may stop at the first byte of a byte order mark.
   const int first = stop.firstBytes[0];
-  const int second = stop.firstBytes[1] >= 0 ? stop.firstBytes[1] : stop.next;
+  const int second = stop.firstBytes[1];
   if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || first == 0 || second == 0) {
     return unreadable + ": UTF-16 で保存されたファイルです (UTF-8 で保存してください)";
   }
   const int byte = stop.byte;
-  if (byte >= 0x80 && looksLikeShiftJis(byte, stop.next)) {
+  if (looksLikeShiftJis(byte, stop.next)) {
     return unreadable + ": Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)";
   }
   if (!stop.inString) {
@@ -216,12 +216,12 @@ std::optional<std::size_t> JsonCursor::earlierMember(const Level& level, std::st
     }
     return std::nullopt;
   }
-  for (std::size_t index = 0; index < level.members.size(); ++index) {
-    if (level.members[index].key == key) {
-      return index;
-    }
+  const auto found = std::find_if(level.members.begin(), level.members.end(),
+                                  [key](const Member& member) { return member.key == key; });
+  if (found == level.members.end()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return static_cast<std::size_t>(found - level.members.begin());
 }
 
 bool JsonCursor::findMember(std::string_view key) {
@@ -293,17 +293,13 @@ std::optional<std::string> JsonCursor::leaveObject() {
   while (!levels_[at].closed && scanMember(levels_[at])) {
     skipValue();
   }
-  std::optional<std::string> unknown;
-  if (levels_[at].untaken > 0) {
-    for (const Member& member : levels_[at].members) {
-      if (!member.taken) {
-        unknown = member.key;
-        break;
-      }
-    }
-  }
+  const std::vector<Member>& members = levels_[at].members;
+  const auto unknown = std::find_if(members.begin(), members.end(), [](const Member& member) { return !member.taken; });
   pop();
-  return unknown;
+  if (unknown == members.end()) {
+    return std::nullopt;
+  }
+  return unknown->key;
 }
 
 std::optional<std::string> JsonCursor::nextMember() {
@@ -413,9 +409,6 @@ void JsonCursor::readString(std::string& utf8) {
       advance();
       return;
     }
-    if (next < 0x20) {
-      failAt(position_);
-    }
     if (next == '\\') {
       advance();
       const int escaped = byte();
@@ -468,7 +461,8 @@ void JsonCursor::readString(std::string& utf8) {
       advance();
       continue;
     }
-    // A character of several bytes, well formed.
+    // A character of several bytes, well formed; a control character or a
+    // byte that starts none stops here.
     int low = 0x80;
     int high = 0xBF;
     int following = 0;
@@ -519,9 +513,10 @@ void JsonCursor::readHexEscape(std::uint32_t& codePoint) {
   }
 }
 
-JsonNumber JsonCursor::scanNumber(bool& overflow) {
-  JsonNumber number{true, false, 0};
-  overflow = false;
+JsonCursor::ScannedNumber JsonCursor::scanNumber() {
+  ScannedNumber scanned;
+  JsonNumber& number = scanned.number;
+  number.integer = true;
   const auto requireDigit = [this] {
     const int next = byte();
     if (next < 0) {
@@ -542,7 +537,7 @@ JsonNumber JsonCursor::scanNumber(bool& overflow) {
     for (int next = byte(); isDigit(next); next = byte()) {
       const auto digit = static_cast<std::uint64_t>(next - '0');
       if (number.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-        overflow = true;
+        scanned.overflow = true;
       }
       number.magnitude = number.magnitude * 10 + digit;
       advance();
@@ -567,13 +562,12 @@ JsonNumber JsonCursor::scanNumber(bool& overflow) {
       advance();
     }
   }
-  return number;
+  return scanned;
 }
 
 JsonNumber JsonCursor::readNumber() {
   const std::uint64_t begin = position_;
-  bool overflow = false;
-  const JsonNumber number = scanNumber(overflow);
+  const auto [number, overflow] = scanNumber();
   if (number.integer) {
     // What a signed or unsigned 64-bit integer holds.
     if (overflow || (number.negative && number.magnitude > std::uint64_t{1} << 63)) {
@@ -655,7 +649,7 @@ std::string JsonCursor::levelPath(std::size_t depth) const {
     if (level.object && level.current != noMember) {
       path += '/';
       path += quotedInMessage(level.members[level.current].key);
-    } else if (!level.object && level.hasIndex) {
+    } else if (level.hasIndex) {  // only an array has one
       path += '/';
       path += std::to_string(level.index);
     }
@@ -696,8 +690,7 @@ void JsonCursor::failUnexpected() {
     failAt(position_ - 1);
   }
   if (next == '-' || isDigit(next)) {
-    bool overflow = false;
-    scanNumber(overflow);
+    scanNumber();
   } else if (next == 't' || next == 'f' || next == 'n') {
     skipLiteral();
     failAt(position_ - 1);

@@ -134,7 +134,11 @@ class JsonCursor {
   void addMember(Level& level);
   void skipLiteral();
   void readHexEscape(std::uint32_t& codePoint);
-  JsonNumber scanNumber(bool& overflow);
+  struct ScannedNumber {
+    JsonNumber number;
+    bool overflow = false;  // of an integer's magnitude
+  };
+  ScannedNumber scanNumber();
 
   [[noreturn]] void failAt(std::uint64_t offset);
   [[noreturn]] void failAtEnd();

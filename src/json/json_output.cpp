@@ -36,16 +36,13 @@ void JsonPrinter::newLine() {
   static constexpr std::string_view lineStart = "\n                                                                ";
   const std::size_t size = 1 + 2 * levels_.size();
   if (size <= lineStart.size()) {
-    if (buffer_.size() - used_ < lineStart.size()) {
-      grow(lineStart.size());
-    }
-    std::memcpy(buffer_.data() + used_, lineStart.data(), lineStart.size());
-    used_ += size;
+    std::memcpy(room(lineStart.size()), lineStart.data(), lineStart.size());
+    used_ -= lineStart.size() - size;
     return;
   }
   char* const at = room(size);
+  std::memset(at, ' ', size);
   *at = '\n';
-  std::memset(at + 1, ' ', size - 1);
 }
 
 void JsonPrinter::beforeValue() {

@@ -14,10 +14,6 @@ bool isWhitespace(int byte) { return byte == ' ' || byte == '\t' || byte == '\n'
 class PlaceTracker {
  public:
   void note(int byte) {
-    if (read_ < 2) {
-      stop_.firstBytes[read_] = byte;
-    }
-    ++read_;
     const bool continues = (byte & 0xC0) == 0x80 && stop_.byte >= 0x80;
     if (!continues) {
       stop_.place = next_;
@@ -51,7 +47,6 @@ class PlaceTracker {
  private:
   StopPlace stop_;
   TextPlace next_;
-  std::size_t read_ = 0;
   int significant_ = -1;
   bool escaped_ = false;
 };
@@ -63,8 +58,7 @@ JsonText JsonText::ofFile(const std::filesystem::path& file) {
   text.inMemory_ = false;
   text.file_.open(file, std::ios::binary);
   text.file_.seekg(0, std::ios::end);
-  const std::streamoff end = text.file_.tellg();
-  text.size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+  text.size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(text.file_.tellg(), 0));
   return text;
 }
 
@@ -89,10 +83,6 @@ std::string_view JsonText::window(std::uint64_t offset) {
 }
 
 std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
-  end = std::min(end, size_);
-  if (begin >= end) {
-    return {};
-  }
   if (inMemory_) {
     return std::string(whole_.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
   }
@@ -103,6 +93,11 @@ std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
 
 StopPlace stopPlaceOf(JsonText& text, const std::uint64_t* offset) {
   PlaceTracker tracker;
+  // The text's first two bytes, which tell UTF-16 however far reading went.
+  std::size_t first = 0;
+  for (const char byte : text.window(0).substr(0, 2)) {
+    tracker.stop().firstBytes[first++] = static_cast<unsigned char>(byte);
+  }
   if (offset == nullptr) {
     return tracker.stop();
   }

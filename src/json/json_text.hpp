@@ -23,7 +23,8 @@ class JsonText {
   // The bytes from `offset` on: at least one unless `offset` is the end.
   std::string_view window(std::uint64_t offset);
 
-  // The bytes from `begin` to `end`, leaving the window as it is.
+  // The bytes from `begin` to `end` (begin <= end <= size()), leaving the
+  // window as it is.
   std::string copy(std::uint64_t begin, std::uint64_t end);
 
  private:

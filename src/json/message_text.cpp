@@ -26,10 +26,12 @@ std::string quotedInMessage(std::string_view utf8Text, std::size_t longest) {
       shown += "\\t";
     } else if (byte < 0x20 || byte == 0x7F) {
       escape(byte);
-    } else if (byte == 0xC2 && index + 1 < utf8Text.size() && static_cast<unsigned char>(utf8Text[index + 1]) >= 0x80 &&
-               static_cast<unsigned char>(utf8Text[index + 1]) <= 0x9F) {
+    } else if (const std::string_view next = utf8Text.substr(index + 1, 1);
+               byte == 0xC2 && !next.empty() && static_cast<unsigned char>(next[0]) >= 0x80 &&
+               static_cast<unsigned char>(next[0]) <= 0x9F) {
       // U+0080 to U+009F, the controls that some terminals also obey
-      escape(static_cast<unsigned char>(utf8Text[++index]));
+      escape(static_cast<unsigned char>(next[0]));
+      ++index;
     } else {
       shown += static_cast<char>(byte);
     }

@@ -1,12 +1,17 @@
 #include "json/placed_json_printer.hpp"
 
+#include <iterator>
+#include <span>
 #include <utility>
 
 namespace stagegen {
 
+bool PlacedJsonPrinter::Event::opens() const { return kind == Kind::beginObject || kind == Kind::beginArray; }
+bool PlacedJsonPrinter::Event::closes() const { return kind == Kind::endObject || kind == Kind::endArray; }
+
 void PlacedJsonPrinter::take(Event event) {
-  const bool begins = event.kind == Event::Kind::beginObject || event.kind == Event::Kind::beginArray;
-  const bool ends = event.kind == Event::Kind::endObject || event.kind == Event::Kind::endArray;
+  const bool opens = event.opens();
+  const bool closes = event.closes();
   if (heldDepth_ == 0 && event.kind == Event::Kind::beginObject && !levels_.empty() && levels_.back().array &&
       !levels_.back().oneLine) {
     // An outermost element: its note needs its name, which comes later.
@@ -21,48 +26,43 @@ void PlacedJsonPrinter::take(Event event) {
     return;
   }
   held_.push_back(std::move(event));
-  heldDepth_ += begins ? 1 : 0;
-  heldDepth_ -= ends ? 1 : 0;
+  heldDepth_ += opens ? 1 : 0;
+  heldDepth_ -= closes ? 1 : 0;
   if (heldDepth_ == 0) {
     printHeld();
   }
 }
 
 void PlacedJsonPrinter::printHeld() {
-  printingHeld_ = true;
   for (std::size_t at = 0; at < held_.size(); ++at) {
     print(at);
   }
   held_.clear();
-  printingHeld_ = false;
 }
 
 void PlacedJsonPrinter::finish() {
-  if (heldDepth_ > 0) {
-    heldDepth_ = 0;
-    printHeld();
-  }
+  heldDepth_ = 0;
+  printHeld();
   printer_.finish();
 }
 
 // The JSON text of the "name" member of the element that begins at `at`, or
 // empty when it has none (or it is not among the events held).
 std::string PlacedJsonPrinter::nameOfElementAt(std::size_t at) const {
+  const std::span<const Event> events = std::span(held_).subspan(at);
   std::size_t depth = 0;
-  for (std::size_t index = at; index < held_.size(); ++index) {
-    const Event& event = held_[index];
-    if (event.kind == Event::Kind::beginObject || event.kind == Event::Kind::beginArray) {
+  for (auto event = events.begin(); event != events.end(); ++event) {
+    if (event->opens()) {
       ++depth;
-    } else if (event.kind == Event::Kind::endObject || event.kind == Event::Kind::endArray) {
+    } else if (event->closes()) {
       if (--depth == 0) {
         break;
       }
-    } else if (depth == 1 && event.kind == Event::Kind::key && event.text == "name") {
+    } else if (depth == 1 && event->kind == Event::Kind::key && event->text == "name") {
       // A text's value, or an object of its bytes ({"sjis": "..."}) on one line.
       std::string name;
       std::size_t inner = 0;
-      for (std::size_t part = index + 1; part < held_.size(); ++part) {
-        const Event& piece = held_[part];
+      for (const Event& piece : std::span(std::next(event), events.end())) {
         if (piece.kind == Event::Kind::beginObject) {
           name += inner++ == 0 ? "{" : "";
         } else if (piece.kind == Event::Kind::endObject) {
@@ -133,11 +133,9 @@ void PlacedJsonPrinter::print(std::size_t at) {
           }
         }
         level.pathSize = path.size();
-        if (printingHeld_) {
-          if (const std::string name = nameOfElementAt(at); !name.empty()) {
-            level.place += " " + name;
-            level.named = true;
-          }
+        if (const std::string name = nameOfElementAt(at); !name.empty()) {
+          level.place += " " + name;
+          level.named = true;
         }
         printer_.noteLine(level.place);
         ++notes_;

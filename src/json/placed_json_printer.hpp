@@ -51,6 +51,9 @@ class PlacedJsonPrinter {
     Kind kind;
     std::string text;  // a key's name or a value's JSON
     bool oneLine = false;
+
+    bool opens() const;   // an object or array
+    bool closes() const;  // its end
   };
   struct Level {
     bool array = false;
@@ -66,6 +69,8 @@ class PlacedJsonPrinter {
   };
 
   void take(Event event);
+  // Prints the held event at `at`: every event is printed from among those
+  // held, where an element's note finds its name.
   void print(std::size_t at);
   void printHeld();
   std::string nameOfElementAt(std::size_t at) const;
@@ -80,7 +85,6 @@ class PlacedJsonPrinter {
   // The events of the outermost element being held, and its depth so far.
   std::vector<Event> held_;
   std::size_t heldDepth_ = 0;
-  bool printingHeld_ = false;
 };
 
 }  // namespace stagegen

@@ -28,11 +28,12 @@ std::optional<std::size_t> quotedFieldEnd(std::string_view line, std::size_t sta
     if (closing == std::string_view::npos) {
       return std::nullopt;
     }
-    if (closing + 1 < line.size() && line[closing + 1] == quote) {
+    const std::string_view behind = line.substr(closing + 1);
+    if (behind.starts_with(quote)) {
       position = closing + 2;  // a doubled quote
       continue;
     }
-    if (closing + 1 == line.size() || line[closing + 1] == fieldSeparator) {
+    if (behind.empty() || behind.starts_with(fieldSeparator)) {
       return closing + 1;
     }
     return std::nullopt;
@@ -63,7 +64,7 @@ std::size_t splitFields(std::string_view line, CsvRow* row) {
       field->clear();
     }
     std::optional<std::size_t> end;
-    if (position < line.size() && line[position] == quote) {
+    if (line.substr(position).starts_with(quote)) {
       end = quotedFieldEnd(line, position);
       if (end && field != nullptr) {
         unquote(line.substr(position, *end - position), *field);
@@ -100,9 +101,8 @@ std::size_t splitFields(std::string_view line, CsvRow* row) {
 enum class LineEnds { atLineFeed, atEither };
 
 LineEnds lineEndsOf(std::string_view text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  const bool carriageReturnAlone = end != std::string_view::npos && text[end] == static_cast<char>(carriageReturn) &&
-                                   (end + 1 == text.size() || text[end + 1] != static_cast<char>(lineFeed));
+  const std::string_view firstEnd = text.substr(std::min(text.find_first_of("\r\n"), text.size()), 2);
+  const bool carriageReturnAlone = firstEnd.starts_with('\r') && firstEnd != "\r\n";
   return carriageReturnAlone ? LineEnds::atEither : LineEnds::atLineFeed;
 }
 
@@ -116,8 +116,7 @@ TextLine lineAt(std::string_view text, std::size_t start, LineEnds lineEnds) {
   if (lineEnds == LineEnds::atEither) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     std::size_t next = std::min(end + 1, text.size());
-    if (end < text.size() && text[end] == static_cast<char>(carriageReturn) && next < text.size() &&
-        text[next] == static_cast<char>(lineFeed)) {
+    if (text.substr(end).starts_with("\r\n")) {
       ++next;
     }
     return {text.substr(start, end - start), next};
@@ -162,7 +161,7 @@ int columnOpenAtEnd(std::string_view line, bool openAtStart) {
     const char byte = line[position];
     if (inside) {
       if (byte == quote) {
-        if (position + 1 < line.size() && line[position + 1] == quote) {
+        if (line.substr(position + 1).starts_with(quote)) {
           ++position;
         } else {
           inside = false;
@@ -247,10 +246,11 @@ std::optional<std::int32_t> parseFullWidthNumber(std::string_view field) {
       ascii += static_cast<char>(byte);
       continue;
     }
-    if (position + 1 == field.size()) {
+    const std::string_view pair = field.substr(position++, 2);
+    if (pair.size() != 2) {
       return std::nullopt;
     }
-    const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(field[++position]));
+    const auto code = static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(pair[1]));
     if (code == fullWidthSpace) {
       ascii += ' ';
     } else if (code == fullWidthPlus) {
@@ -307,8 +307,7 @@ void CsvProblems::record(int line, int column, std::string message) {
 
 void CsvProblems::finishLine() {
   // A reader takes a row's columns in its own order.
-  std::stable_sort(ofLine_.begin(), ofLine_.end(),
-                   [](const Problem& left, const Problem& right) { return left.column < right.column; });
+  std::ranges::stable_sort(ofLine_, std::ranges::less{}, &Problem::column);
   for (Problem& problem : ofLine_) {
     if (messages_.size() < problemsShown) {
       messages_.push_back(std::move(problem.message));
@@ -374,9 +373,11 @@ class SpreadsheetRows {
     const bool firstTooShort = row.line != 1 && isShort(first.text);
     // A line inside what an earlier search went through goes on from its end
     // as that search did, so it ends as that one ended: each line is searched
-    // through once, however many open fields lead into it.
-    if (position_ < searched_.end || (position_ == searched_.end && !searched_.closes)) {
-      row.brokenColumn = !searched_.closes && firstTooShort ? openColumn : 0;
+    // through once, however many open fields lead into it. Where that search
+    // closed, the line is not short (else its row would have been taken
+    // whole); where it reached the end of the text, the line is alone.
+    if (position_ < searchedEnd_) {
+      row.brokenColumn = firstTooShort ? openColumn : 0;
       return row;
     }
     bool tooShort = firstTooShort;
@@ -385,7 +386,7 @@ class SpreadsheetRows {
     for (bool open = true; open;) {
       if (position >= text_.size()) {
         // It never closes: the line alone, as a spreadsheet cannot read it.
-        searched_ = {text_.size(), false};
+        searchedEnd_ = text_.size();
         row.brokenColumn = firstTooShort ? openColumn : 0;
         return row;
       }
@@ -396,7 +397,7 @@ class SpreadsheetRows {
       ++lines;
     }
     // Each line of it has its 18 fields (or the first is the header).
-    searched_ = {position, true};
+    searchedEnd_ = position;
     if (tooShort) {
       row.brokenColumn = openColumn;
       row.lines = lines;
@@ -411,19 +412,13 @@ class SpreadsheetRows {
     return !line.empty() && !holdsOnlyEmptyFields(line) && splitFields(line, nullptr) < stageInfoColumn::count;
   }
 
-  // How far the last search for where an open field closes went through the
-  // text, and whether the field closed there (or at the end of the text did
-  // not); a search whose row was taken whole is behind the rows read since.
-  struct Search {
-    std::size_t end = 0;
-    bool closes = true;
-  };
-
   std::string_view text_;
   LineEnds lineEnds_;
   std::size_t position_ = 0;
   int line_ = 1;
-  Search searched_;
+  // How far the last search for where an open field closes went through the
+  // text (a search whose row was taken whole is behind the rows read since).
+  std::size_t searchedEnd_ = 0;
 };
 
 }  // namespace
@@ -471,12 +466,10 @@ void forEachCsvRow(ByteSpan contents, const std::string& fileName, const NoticeS
 }
 
 std::optional<std::int32_t> parseCsvNumber(std::string_view field) {
-  const std::optional<std::int32_t> value = parseAsciiNumber(field);
-  if (value ||
-      std::all_of(field.begin(), field.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+  if (const std::optional<std::int32_t> value = parseAsciiNumber(field)) {
     return value;
   }
-  return parseFullWidthNumber(field);
+  return parseFullWidthNumber(field);  // of ASCII alone, refused as above
 }
 
 std::optional<std::int32_t> csvNumber(const CsvRow& row, int column, CsvProblems& problems) {

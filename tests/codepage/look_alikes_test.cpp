@@ -51,6 +51,32 @@ TEST(LookAlikes, DescribesTheCharacterItsCodePointAndItsStandIn) {
   }
 }
 
+// The controls, format characters and separators that show nothing of
+// themselves, each range at its both ends, beside the visible characters
+// around it.
+TEST(LookAlikes, NamesAnInvisibleCharacterByItsCodePointAlone) {
+  const std::vector<std::pair<char32_t, char32_t>> invisible = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x200B, 0x200F},
+      {0x2028, 0x202E}, {0x2060, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
+  };
+  for (const auto& [first, last] : invisible) {
+    for (const char32_t character : {first, last}) {
+      EXPECT_EQ(describeUnencodableCharacter(character), codePointName(character) + "（見えない文字）")
+          << codePointName(character);
+    }
+    for (const char32_t character : {first - 1, last + 1}) {
+      if (first == 0) {
+        continue;
+      }
+      EXPECT_EQ(describeUnencodableCharacter(character).rfind(
+                    "「" + utf8Of(character) + "」（" + codePointName(character), 0),
+                0u)
+          << codePointName(character);
+    }
+  }
+  EXPECT_EQ(describeUnencodableCharacter(0x20), "「 」（U+0020）");
+}
+
 TEST(LookAlikes, NamesCodePointsWithAtLeastFourHexDigits) {
   EXPECT_EQ(codePointName(0), "U+0000");
   EXPECT_EQ(codePointName(0xE9), "U+00E9");
@@ -64,6 +90,32 @@ TEST(Utf8, WritesAndReadsEveryLengthOfSequence) {
     std::size_t position = 0;
     EXPECT_EQ(nextUtf8Character(text, position), character) << codePointName(character);
     EXPECT_EQ(position, text.size() - 1) << codePointName(character);
+  }
+}
+
+// Each length at the edges of its range, round the surrogates and U+10FFFF;
+// what is overlong, a surrogate, beyond U+10FFFF, cut short or not a
+// continuation is no character, and leaves the position where it was.
+TEST(Utf8, ReadsOnlyWellFormedSequencesAndWritesEachLength) {
+  for (const char32_t character :
+       std::vector<char32_t>{0x00, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF}) {
+    const std::string text = utf8Of(character);
+    EXPECT_EQ(text.size(), character < 0x80      ? 1u
+                           : character < 0x800   ? 2u
+                           : character < 0x10000 ? 3u
+                                                 : 4u)
+        << codePointName(character);
+    std::size_t position = 0;
+    EXPECT_EQ(nextUtf8Character(text, position), character) << codePointName(character);
+    EXPECT_EQ(position, text.size());
+  }
+  for (const std::string malformed :
+       {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC2\x41", "\xC2\xC0", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+        "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF7\xBF\xBF\xBF", "\xF8\x88\x80\x80", "\xE3\x81", "\xF0\x90\x80",
+        "\xE3\x41\x81", "\xE3\x81\x41", "\xF0\x90\x80\x41"}) {
+    std::size_t position = 0;
+    EXPECT_EQ(nextUtf8Character(malformed, position), std::nullopt) << malformed.size();
+    EXPECT_EQ(position, 0u);
   }
 }
 

@@ -91,7 +91,8 @@ TEST(StagedocMemoryLimit, BuildEndsWithItsStatusAndMessageUnderAnyLimit) {
   // From there up to where the build succeeds, in steps of 256 KiB.
   int refused = 0;
   bool built = false;
-  for (std::size_t limit = start; !built && limit < start + 256 * mebibyte; limit += mebibyte / 4) {
+  std::size_t limit = start;
+  for (; !built && limit < start + 256 * mebibyte; limit += mebibyte / 4) {
     SCOPED_TRACE("limit " + std::to_string(limit / 1024) + " KiB");
     const LimitedRun run = runWithin(limit, {"build", "stage.json", "out.stg4_1010"}, folder);
     if (run.exitStatus == 0) {
@@ -106,6 +107,16 @@ TEST(StagedocMemoryLimit, BuildEndsWithItsStatusAndMessageUnderAnyLimit) {
   }
   EXPECT_TRUE(built);
   EXPECT_GT(refused, 0);
+
+  // The text is read a window at a time: 64 MiB more of it, blanks behind
+  // the document, take no more memory.
+  const ByteBuffer expected = folder.read("out.stg4_1010");
+  ByteBuffer padded = folder.read("stage.json");
+  padded.resize(padded.size() + 64 * mebibyte, '\n');
+  folder.write("padded.json", padded);
+  const LimitedRun run = runWithin(limit + 2 * mebibyte, {"build", "padded.json", "out.stg4_1010"}, folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(folder.read("out.stg4_1010"), expected);
 }
 #endif
 

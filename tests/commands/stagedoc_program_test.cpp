@@ -357,6 +357,11 @@ TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
     EXPECT_FALSE(folder.exists("out.flw"));
   }
   EXPECT_EQ(runStagedoc({"build", "none.json", "out.flw"}, folder.path()).exitStatus, 66);
+  std::filesystem::create_directory(folder.pathOf("folder.json"));
+  const auto folderGiven = runStagedoc({"build", "folder.json", "out.flw"}, folder.path());
+  EXPECT_EQ(folderGiven.exitStatus, 66);
+  EXPECT_EQ(folderGiven.standardError,
+            redirectedOutputOf("folder.json: 入力ファイルを読み込めません（ファイルではなくフォルダーです）。\n"));
   folder.write("a.cha", characterBytes("A"));
   ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.json"}, folder.path()).exitStatus, 0);
   EXPECT_EQ(runStagedoc({"build", "a.json", "no-folder/a.cha"}, folder.path()).exitStatus, 73);
@@ -606,6 +611,54 @@ TEST(StagedocProgramTest, ALoneFileIsNotConvertedOverANewerResult) {
     EXPECT_EQ(folder.read("キャラ.cha.json"), edited);
     EXPECT_EQ(folder.read("キャラ.cha"), saved);
   }
+}
+
+// A JSON is a name in front of ".json", in either case; any other file is
+// dumped, and a name of no known kind is refused.
+TEST(StagedocProgramTest, ALoneFileIsBuiltWhenItsNameEndsInJson) {
+  struct Case {
+    const char* dropped;
+    const char* written;  // nothing when refused
+  };
+  const Case cases[] = {
+      {"a.cha.JSON", "a.cha"}, {"b.cha.Json", "b.cha"}, {"c.json.cha", "c.json.cha.json"},
+      {".json", nullptr},      {"json", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.dropped);
+    const TemporaryFolder folder;
+    folder.write("x.cha", characterBytes("A"));
+    ASSERT_EQ(runStagedoc({"dump", "x.cha", "-o", "x.json"}, folder.path()).exitStatus, 0);
+    const std::string dropped = test.dropped;
+    const bool json = dropped.find("JSON") != std::string::npos || dropped.find("Json") != std::string::npos;
+    folder.write(dropped, folder.read(json ? "x.json" : "x.cha"));
+    const auto result = runStagedoc({dropped}, folder.path());
+    if (test.written == nullptr) {
+      EXPECT_EQ(result.exitStatus, 64);
+      EXPECT_EQ(result.standardError,
+                redirectedOutputOf(dropped + ": stagedoc で変換できるのは、名前が .stg4_1010、.cha、.flw、.dat "
+                                             "で終わるファイルと、その名前に .json を付けた JSON のファイルです。\n"));
+      EXPECT_EQ(folder.entries().size(), 3u);
+    } else {
+      EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+      EXPECT_EQ(folder.read(test.written), folder.read(json ? "x.cha" : "x.json"));
+    }
+  }
+}
+
+// Saved within the same second, as a file system with coarse times shows a
+// conversion made right after its source: not newer, so converted.
+TEST(StagedocProgramTest, ALoneFileIsConvertedOverAResultOfTheSameTime) {
+  const TemporaryFolder folder;
+  folder.write("a.cha", characterBytes("A"));
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "a.cha.json"}, folder.path()).exitStatus, 0);
+  folder.write("a.cha", characterBytes("B"));
+  std::filesystem::last_write_time(folder.pathOf("a.cha.json"),
+                                   std::filesystem::last_write_time(folder.pathOf("a.cha")));
+  const auto result = runStagedoc({"a.cha"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  ASSERT_EQ(runStagedoc({"dump", "a.cha", "-o", "b.json"}, folder.path()).exitStatus, 0);
+  EXPECT_EQ(folder.read("a.cha.json"), folder.read("b.json"));
 }
 
 TEST(StagedocProgramTest, ALoneNameThatIsNoFileIsStillAUsageError) {

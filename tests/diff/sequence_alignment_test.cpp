@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@ namespace {
 using Kind = AlignmentStep::Kind;
 
 std::vector<AlignmentStep> alignmentOf(const std::string& first, const std::string& second) {
-  return alignSequences(first.size(), second.size(),
-                        [&](std::size_t i, std::size_t j) { return first[i] == second[j]; });
+  return alignSequences(first.size(), second.size(), [&](std::size_t i, std::size_t j) {
+    EXPECT_LT(i, first.size());
+    EXPECT_LT(j, second.size());
+    return first.at(i) == second.at(j);
+  });
 }
 
 // The script as "=a -b +c", one mark and element per step.
@@ -77,6 +81,39 @@ TEST(SequenceAlignment, KeepsALongestCommonSubsequence) {
   expectValidScript("abcabba", "cbabac");
 }
 
+// The length of a longest common subsequence, by the table of every pair of
+// prefixes.
+std::size_t longestCommonLength(const std::string& first, const std::string& second) {
+  std::vector<std::vector<std::size_t>> lengths(first.size() + 1, std::vector<std::size_t>(second.size() + 1, 0));
+  for (std::size_t i = 1; i <= first.size(); ++i) {
+    for (std::size_t j = 1; j <= second.size(); ++j) {
+      lengths[i][j] =
+          first[i - 1] == second[j - 1] ? lengths[i - 1][j - 1] + 1 : std::max(lengths[i - 1][j], lengths[i][j - 1]);
+    }
+  }
+  return lengths[first.size()][second.size()];
+}
+
+// Every pair of sequences of up to four elements of three kinds.
+TEST(SequenceAlignment, EveryPairOfShortSequencesKeepsALongestCommonSubsequence) {
+  std::vector<std::string> sequences = {""};
+  for (std::size_t index = 0; index < sequences.size(); ++index) {
+    if (sequences[index].size() < 4) {
+      for (const char element : {'a', 'b', 'c'}) {
+        sequences.push_back(sequences[index] + element);
+      }
+    }
+  }
+  ASSERT_EQ(sequences.size(), 121u);
+  for (const std::string& first : sequences) {
+    for (const std::string& second : sequences) {
+      SCOPED_TRACE(first + " " + second);
+      expectValidScript(first, second);
+      ASSERT_EQ(keptCount(first, second), longestCommonLength(first, second));
+    }
+  }
+}
+
 TEST(SequenceAlignment, SequencesTooFarApartAreComparedElementByElement) {
   std::string first;
   std::string second;
@@ -87,6 +124,37 @@ TEST(SequenceAlignment, SequencesTooFarApartAreComparedElementByElement) {
   second += "xyz";
   expectValidScript(first, second);
   expectValidScript(second, first);
+
+  // Sharing only their ends and one element in the middle: the middle is
+  // compared index by index, that element kept, and the rest of the longer
+  // one removed or inserted.
+  const std::string as(1100, 'a');
+  const std::string bs(1100, 'b');
+  const std::string farFirst = "p" + as + "k" + as + "s";
+  const std::string farSecond = "p" + bs + "k" + bs + "bbbs";
+  std::string changed;
+  std::string reversed;
+  for (std::size_t index = 0; index < 1100; ++index) {
+    changed += " -a +b";
+    reversed += " -b +a";
+  }
+  EXPECT_EQ(scriptOf(farFirst, farSecond), "=p" + changed + " =k" + changed + " +b +b +b =s");
+  EXPECT_EQ(scriptOf(farSecond, farFirst), "=p" + reversed + " =k" + reversed + " -b -b -b =s");
+}
+
+// Sequences exactly the largest difference apart are aligned; two elements
+// more, and their middle is compared index by index, which keeps only what
+// stands at the same index.
+TEST(SequenceAlignment, AlignsUpToTheLargestDifferenceExactly) {
+  const std::size_t common = 476;
+  const std::size_t edge = 500;  // 500 + 524 on each side: 2048 in all
+  for (const std::size_t more : {std::size_t{0}, std::size_t{1}}) {
+    const std::string first = std::string(edge + more, 'x') + std::string(common, 'a') + std::string(edge + 24, 'x');
+    const std::string second = std::string(edge + 24, 'y') + std::string(common, 'a') + std::string(edge + more, 'y');
+    ASSERT_EQ(first.size() + second.size() - 2 * common, largestAlignedDifference + 2 * more);
+    expectValidScript(first, second);
+    EXPECT_EQ(keptCount(first, second), more == 0 ? common : common - 24 + more) << more;
+  }
 }
 
 }  // namespace

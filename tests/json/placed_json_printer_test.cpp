@@ -82,5 +82,35 @@ TEST(PlacedJsonPrinter, NotesThePlaceOfEveryElementAndOfWhatFollowsIt) {
             "}\n");
 }
 
+// An element is held until it ends, so that its note names it even where
+// its name comes behind a list of its own; then it is printed, not held on
+// for the rest of the document.
+TEST(PlacedJsonPrinter, HoldsEachElementUntilItEndsAndNoLonger) {
+  std::string text;
+  PlacedJsonPrinter printer([&](std::string_view chunk) { text += chunk; });
+  const std::string longValue = '"' + std::string(70000, 'x') + '"';
+  printer.beginArray(false);
+  printer.beginObject();
+  printer.key("flows");
+  printer.beginArray(false);
+  printer.beginObject();
+  printer.key("long");
+  printer.value(longValue);
+  printer.endObject();
+  printer.endArray();
+  printer.key("name");
+  printer.textValue("\"後\"");
+  printer.endObject();
+  EXPECT_NE(text.find("{  # /0 \"後\"\n    \"flows\": [\n      {  # /0 \"後\" /flows/0\n"), std::string::npos)
+      << text.substr(0, 200);
+  printer.beginObject();
+  printer.key("name");
+  printer.textValue("\"次\"");
+  printer.endObject();
+  printer.endArray();
+  printer.finish();
+  EXPECT_NE(text.find("  {  # /1 \"次\"\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace stagegen

@@ -85,6 +85,9 @@ TEST(CsvNumber, RefusesAnythingElseAndValuesBeyond32Bits) {
                                        "\x82\x50\x81\x40\x82\x50" /* １　１ */,
                                        "\x81\x7C" /* － */,
                                        "\x82\x60" /* Ａ */,
+                                       "\x82\x4E" /* the code before ０ */,
+                                       "\x82\x59" /* the code behind ９ */,
+                                       "\x83\x50" /* ０ and 257 */,
                                        "\x82" /* a lead byte alone */,
                                        "\x81\x7C\x81\x40\x82\x50" /* －　１ */}) {
     EXPECT_EQ(parseCsvNumber(field), std::nullopt) << "\"" << field << "\"";
@@ -115,6 +118,7 @@ TEST(CsvRows, SkipsTheHeaderAndBlankLinesAndDropsTheCarriageReturnOfALineEnd) {
       {"CR only, blank lines", "h\r\r" + row1 + "\r\r\r" + row2, {{3, "1"}, {6, "2"}}},
       {"CR first, then any line end", "h\r" + row1 + "\r\n" + row2 + "\n" + row1, {{2, "1"}, {3, "2"}, {4, "1"}}},
       {"CR alone only after the header", "h\n" + row1 + "\r" + row2 + "\n", {{2, "1"}}},
+      {"CR alone after a header of CRLF", "h\r\n" + row1 + "\r" + row2 + "\r\n", {{2, "1"}}},
       // An empty row as spreadsheets save it.
       {"rows of only empty fields",
        "h\n" + std::string(17, ',') + "\n" + row1 + "\n,\n\"\",,\"\"\r\n" + row2,
@@ -174,6 +178,18 @@ TEST(CsvRows, ALineBreakInACellIsOneProblemAtTheCellWithTheSpreadsheetsRow) {
   EXPECT_EQ(refusalOf("h\r\n1,1,\"Stage\r\none\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r\n"),
             "ステージ情報.csv:2:3: " + problemAt3);
   EXPECT_EQ(refusalOf("h\r1,1,\"Stage\rone\",,0,0,0,0,0,0,,,0,0,0,0,0,0\r"), "ステージ情報.csv:2:3: " + problemAt3);
+  // A line that closes an earlier line's field, and read alone opens one of
+  // its own, which a short line behind it closes.
+  std::string closesAndOpens = "a,\"b";
+  for (int field = 0; field < 17; ++field) {
+    closesAndOpens += ",c";
+  }
+  EXPECT_EQ(refusalOf("h\n" + row + ",\"x\n" + closesAndOpens + "\nd\",e\n"),
+            "ステージ情報.csv:3:2: セルの中で改行されています（表計算ソフトの 3 行目）。"
+            "セルの中の改行を消してから保存し直してください。");
+  // A quote inside a field that it does not start opens nothing.
+  EXPECT_EQ(refusalOf("h\n" + rowStartingWith("a\"b") + "\nx\",y\n"),
+            "ステージ情報.csv:3: 列が 18 個必要ですが、2 個しかありません。");
   // A quote that never closes: its line alone.
   EXPECT_EQ(refusalOf("h\n1,1,\"Stage\n" + row + "\n"), "ステージ情報.csv:2:3: " + problemAt3);
   // A header cell with a line break is part of the header.
@@ -194,6 +210,31 @@ TEST(CsvRows, ARowOfTabsOrSemicolonsIsSaidToBeSoWithHowToSaveItWithCommas) {
             "ステージ情報.csv:2: 項目がセミコロン（;）" + howToSave + "\nステージ情報.csv:3: 項目がタブ" + howToSave +
                 "\nステージ情報.csv:4: 項目がタブ" + howToSave + "\nステージ情報.csv:5: 項目がタブ" + howToSave +
                 "\nステージ情報.csv:6: 列が 18 個必要ですが、2 個しかありません。");
+}
+
+TEST(CsvFields, EachColumnIsNamedAsTheTableNamesIt) {
+  const std::vector<std::string> labels = {"ステージ番号",
+                                           "ワールド番号",
+                                           "ノーマルのステージ名",
+                                           "ノーマルの補足テキスト",
+                                           "ノーマルの回数 1",
+                                           "ノーマルの回数 2",
+                                           "ノーマルの回数 3",
+                                           "ノーマルの回数 4",
+                                           "ノーマルの回数 5",
+                                           "ノーマルの回数 6",
+                                           "ハードのステージ名",
+                                           "ハードの補足テキスト",
+                                           "ハードの回数 1",
+                                           "ハードの回数 2",
+                                           "ハードの回数 3",
+                                           "ハードの回数 4",
+                                           "ハードの回数 5",
+                                           "ハードの回数 6",
+                                           "列 19"};
+  for (std::size_t index = 0; index < labels.size(); ++index) {
+    EXPECT_EQ(csvColumnLabel(static_cast<int>(index) + 1), labels[index]);
+  }
 }
 
 TEST(CsvFields, ErrorsNameLineColumnAndWhatTheColumnHolds) {

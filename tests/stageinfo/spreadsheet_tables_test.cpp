@@ -213,6 +213,9 @@ TEST(QuotedFields, AFieldQuotedWholeIsItsContentAndAnyOtherKeepsItsQuotes) {
       {"\"a\" ,c", {"\"a\" ", "c"}},
       {"\"a\"\",c", {"\"a\"\"", "c"}},
       {"\"" + sjis::backslashKanji + "\"," + sjis::cave, {sjis::backslashKanji, sjis::cave}},
+      // The last field of the line.
+      {std::string(17, ',') + "\"z,\"\"\"",
+       {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "z,\""}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
