@@ -709,6 +709,17 @@ TEST(StagedocProgramTest, AFolderOrSeveralFilesDroppedAreEachConverted) {
       << files.standardOutput;
 }
 
+// A command is a command even where a file bears its name.
+TEST(StagedocProgramTest, ACommandIsNoDropBesideAFileOfItsName) {
+  const TemporaryFolder folder;
+  folder.write("dump", characterBytes("A"));
+  folder.write("a.cha", characterBytes("A"));
+  const auto result = runStagedoc({"dump", "a.cha"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput.rfind("{\n  \"format\": \"character\"", 0), 0U) << result.standardOutput;
+  EXPECT_EQ(folder.entries().size(), 2U);
+}
+
 TEST(StagedocProgramTest, AFileOfNoKindThatConvertsNamesTheKindsThatDo) {
   const TemporaryFolder folder;
   folder.write("notes.txt", fixtures::bytesOf("x"));
