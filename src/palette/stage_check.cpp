@@ -82,7 +82,10 @@ void StageCheck::takeNotices(const RecordChecker& checker) {
 void StageCheck::publish(Phase phase) {
   noticeCount_.store(notices_.size(), std::memory_order_release);
   progress_.store(static_cast<std::uint64_t>(characters_.size()) << phaseBits | phase, std::memory_order_release);
-  progress_.notify_one();
+  // Taken once, so that the waiter is either not yet asleep (and sees the
+  // new count before it sleeps) or asleep and woken.
+  { const std::lock_guard<std::mutex> between(sleeping_); }
+  moved_.notify_one();
 }
 
 template <class Reached>
@@ -91,7 +94,8 @@ void StageCheck::waitUntil(Reached reached) const {
     return;
   }
   while (!reached(seen_) && phaseOf(seen_) != checked && phaseOf(seen_) != failed) {
-    progress_.wait(seen_, std::memory_order_acquire);
+    std::unique_lock<std::mutex> asleep(sleeping_);
+    moved_.wait(asleep, [&] { return progress_.load(std::memory_order_acquire) != seen_; });
     seen_ = progress_.load(std::memory_order_acquire);
   }
   seenNotices_ = noticeCount_.load(std::memory_order_acquire);

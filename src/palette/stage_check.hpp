@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -88,6 +90,11 @@ class StageCheck {
   // notices met, published before it. Both only grow.
   std::atomic<std::uint64_t> progress_ = checking;
   std::atomic<std::size_t> noticeCount_ = 0;
+  // Where the waiting thread sleeps until the progress moves. Not the
+  // atomic's own wait: libstdc++ before GCC 13 can lose its notification
+  // where the system has no futex (MinGW's Windows builds hung in it).
+  mutable std::mutex sleeping_;
+  mutable std::condition_variable moved_;
 
   // The calling thread's own: the progress and notices it has seen, and the
   // notices it has handed over.
