@@ -228,5 +228,15 @@ TEST(CodePage932Test, RefusesTextsItCannotEncode) {
   }
 }
 
+// A lead byte at the end of the bytes given is half a character, whatever
+// follows them in memory.
+TEST(CodePage932Test, TextIsWholeCharactersOfTheBytesGivenAlone) {
+  const std::string stored = "A\x82\xa0";  // "Aあ"
+  EXPECT_TRUE(isCodePage932Text(stored));
+  EXPECT_FALSE(isCodePage932Text(std::string_view(stored).substr(0, 2)));
+  EXPECT_FALSE(isCodePage932Text("\x82\x20"));
+  EXPECT_TRUE(isCodePage932Text(""));
+}
+
 }  // namespace
 }  // namespace stagegen
