@@ -221,7 +221,7 @@ class DumpMode : public WalkModeDefaults {
     }
   }
   void compareEcho(ByteSpan echoed) {
-    if (difference_ || echoed.empty()) {
+    if (difference_) {
       return;
     }
     const std::size_t available = std::min(echoed.size(), data_.size() - written_);
@@ -231,13 +231,10 @@ class DumpMode : public WalkModeDefaults {
       written_ += echoed.size();
       return;
     }
+    // Otherwise a byte differs, or the file ends before the part does.
     const auto end = echoed.begin() + static_cast<std::ptrdiff_t>(available);
-    const auto same = static_cast<std::size_t>(std::mismatch(echoed.begin(), end, stored).first - echoed.begin());
-    if (same < echoed.size()) {
-      difference_ = written_ + same;
-    } else {
-      written_ += echoed.size();
-    }
+    difference_ =
+        written_ + static_cast<std::size_t>(std::mismatch(echoed.begin(), end, stored).first - echoed.begin());
   }
 
   static constexpr std::size_t echoChunkSize = 1 << 12;

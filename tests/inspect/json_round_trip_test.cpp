@@ -178,6 +178,8 @@ TEST(JsonRoundTripTest, KeepsEveryCountAndEveryByteOfTexts) {
   EXPECT_NE(dump.find("\"name\": {\"sjis\": \"ED40\"}"), std::string::npos);
   EXPECT_NE(dump.find("\"text\": \"メッセージ\\r\\n\""), std::string::npos);
   EXPECT_NE(dump.find("\"count\": -1,\n    \"elements\": []"), std::string::npos);
+  // The table's rows, each on lines of its own.
+  EXPECT_NE(dump.find("\"table\": [\n    {\n      \""), std::string::npos);
 }
 
 // Blocks of every size around a line of hex digits.
