@@ -93,7 +93,7 @@ class CheckMode : public WalkModeDefaults {
         endWatchedElement();
       }
       watchedOpen_ = true;
-      watched_.push_back(CheckedElement{cursor_.offset(), 0, true});
+      watched_.push_back(CheckedElement{.begin = cursor_.offset()});
       canonical_ = true;
     }
     // Found once here, so that each of a large stage's millions of elements

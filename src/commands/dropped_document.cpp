@@ -15,15 +15,17 @@
 namespace stagegen {
 namespace {
 
-// A name in front of ".json", the suffix in either case.
+// Whether the name ends in ".json", each letter in either case (".json"
+// alone is the JSON of a binary file without a name, which has no format).
 bool endsWithJson(const std::string& name) {
   constexpr std::string_view lower = ".json";
   constexpr std::string_view upper = ".JSON";
-  if (name.size() <= lower.size()) {
+  const std::string_view tail = std::string_view(name).substr(name.size() - std::min(name.size(), lower.size()));
+  if (tail.size() != lower.size()) {
     return false;
   }
   std::size_t index = 0;
-  for (const char letter : std::string_view(name).substr(name.size() - lower.size())) {
+  for (const char letter : tail) {
     if (letter != lower[index] && letter != upper[index]) {
       return false;
     }

@@ -118,17 +118,9 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // Each line of `text` behind `mark`, as a diff shows the lines of a file
 // added or removed whole.
 void writeMarkedLines(std::string_view text, char mark) {
-  std::string out;
   for (const std::string_view line : linesOf(text)) {
-    out += mark;
-    out += line;
-    out += '\n';
-    if (out.size() >= (1U << 16)) {
-      writeStandardOutput(out);
-      out.clear();
-    }
+    writeStandardOutput(mark + std::string(line) + "\n");
   }
-  writeStandardOutput(out);
 }
 
 // The lines that differ between two texts, aligned as a text diff aligns

@@ -74,10 +74,11 @@ struct OutlineNode {
   std::size_t ordinal = 0;  // among all objects and arrays of the document, in order
   std::size_t parent = 0;
   std::string key;  // the member's key; empty for an element
-  bool array = false;
+  bool array;       // as it opens (a node is made as OutlineNode{}, zero)
   // Whether its objects and arrays are nodes of their own; only for parts of
-  // more than `largePart` values, so that the outline stays small.
-  bool expanded = false;
+  // more than `largePart` values, so that the outline stays small; as it
+  // closes.
+  bool expanded;
   std::size_t size = 0;  // values in the part
   std::vector<std::size_t> parts;
 };
@@ -138,12 +139,12 @@ class OutlineBuilder {
     std::size_t node;
     Digest whole;
     Digest own;
-    std::size_t size = 0;
-    bool leafElements = false;
+    std::size_t size;
+    bool leafElements;
   };
 
   void open(bool array) {
-    OutlineNode node;
+    OutlineNode node{};
     node.ordinal = containers_++;
     node.parent = frames_.empty() ? noParent : frames_.back().node;
     node.key = key_;

@@ -96,8 +96,7 @@ class ShowMode : public WalkModeDefaults {
     out_.endArray();
   }
   void emptyArray() {
-    out_.beginArray(false);
-    out_.endArray();
+    array([] {});
   }
 
   // The whole document: an object with the format's name, then the record's

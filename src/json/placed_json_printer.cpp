@@ -6,14 +6,15 @@
 
 namespace stagegen {
 
-bool PlacedJsonPrinter::Event::opens() const { return kind == Kind::beginObject || kind == Kind::beginArray; }
+bool PlacedJsonPrinter::Event::opens() const {
+  return kind == Kind::beginObject || kind == Kind::beginArray || kind == Kind::beginLineArray;
+}
 bool PlacedJsonPrinter::Event::closes() const { return kind == Kind::endObject || kind == Kind::endArray; }
 
 void PlacedJsonPrinter::take(Event event) {
   const bool opens = event.opens();
   const bool closes = event.closes();
-  if (heldDepth_ == 0 && event.kind == Event::Kind::beginObject && !levels_.empty() && levels_.back().array &&
-      !levels_.back().oneLine) {
+  if (heldDepth_ == 0 && event.kind == Event::Kind::beginObject && inListOfLines()) {
     // An outermost element: its note needs its name, which comes later.
     held_.push_back(std::move(event));
     heldDepth_ = 1;
@@ -100,8 +101,10 @@ std::string PlacedJsonPrinter::placeAround() const {
   return parent == 0 || parent == std::string::npos ? std::string("/") : path.substr(0, parent);
 }
 
+bool PlacedJsonPrinter::inListOfLines() const { return !levels_.empty() && levels_.back().kind == Level::Kind::array; }
+
 void PlacedJsonPrinter::beginValue() {
-  if (!levels_.empty() && levels_.back().array) {
+  if (!levels_.empty() && levels_.back().kind != Level::Kind::object) {
     path_.pushIndex(levels_.back().next++);
   }
 }
@@ -116,7 +119,7 @@ void PlacedJsonPrinter::print(std::size_t at) {
   const Event& event = held_[at];
   switch (event.kind) {
     case Event::Kind::beginObject: {
-      const bool element = !levels_.empty() && levels_.back().array && !levels_.back().oneLine;
+      const bool element = inListOfLines();
       beginValue();
       printer_.beginObject();
       Level level;
@@ -146,12 +149,12 @@ void PlacedJsonPrinter::print(std::size_t at) {
       levels_.push_back(std::move(level));
       break;
     }
-    case Event::Kind::beginArray: {
+    case Event::Kind::beginArray:
+    case Event::Kind::beginLineArray: {
       beginValue();
-      printer_.beginArray(event.oneLine);
       Level level;
-      level.array = true;
-      level.oneLine = event.oneLine;
+      level.kind = event.kind == Event::Kind::beginLineArray ? Level::Kind::lineArray : Level::Kind::array;
+      printer_.beginArray(level.kind == Level::Kind::lineArray);
       level.notesBefore = notes_;
       levels_.push_back(std::move(level));
       break;
@@ -162,7 +165,7 @@ void PlacedJsonPrinter::print(std::size_t at) {
       // place around it, which the last note inside does not name. (Those
       // behind an element belong to the next one or to its list's end.)
       const Level level = levels_.back();
-      if (level.array) {
+      if (level.kind != Level::Kind::object) {
         printer_.endArray();
       } else {
         printer_.endObject();

@@ -31,12 +31,14 @@ class PlacedJsonPrinter {
  public:
   explicit PlacedJsonPrinter(TextSink sink) : printer_(std::move(sink)) {}
 
-  void beginObject() { take({Event::Kind::beginObject, {}, false}); }
-  void endObject() { take({Event::Kind::endObject, {}, false}); }
-  void beginArray(bool elementsOnOneLine) { take({Event::Kind::beginArray, {}, elementsOnOneLine}); }
-  void endArray() { take({Event::Kind::endArray, {}, false}); }
-  void key(std::string_view name) { take({Event::Kind::key, std::string(name), false}); }
-  void value(std::string_view json) { take({Event::Kind::value, std::string(json), false}); }
+  void beginObject() { take({Event::Kind::beginObject, {}}); }
+  void endObject() { take({Event::Kind::endObject, {}}); }
+  void beginArray(bool elementsOnOneLine) {
+    take({elementsOnOneLine ? Event::Kind::beginLineArray : Event::Kind::beginArray, {}});
+  }
+  void endArray() { take({Event::Kind::endArray, {}}); }
+  void key(std::string_view name) { take({Event::Kind::key, std::string(name)}); }
+  void value(std::string_view json) { take({Event::Kind::value, std::string(json)}); }
   void textValue(std::string_view json) { value(json); }
   void numberValue(std::int32_t number) { value(std::to_string(number)); }
   void hexValue(ByteSpan bytes) { value('"' + hexDigits(bytes) + '"'); }
@@ -47,17 +49,19 @@ class PlacedJsonPrinter {
 
  private:
   struct Event {
-    enum class Kind { beginObject, endObject, beginArray, endArray, key, value };
+    // An array begins with its elements on lines of their own, or all on one
+    // line.
+    enum class Kind { beginObject, endObject, beginArray, beginLineArray, endArray, key, value };
     Kind kind;
     std::string text;  // a key's name or a value's JSON
-    bool oneLine = false;
 
     bool opens() const;   // an object or array
     bool closes() const;  // its end
   };
   struct Level {
-    bool array = false;
-    bool oneLine = false;
+    // An array's elements on lines of their own, or all on one line.
+    enum class Kind { object, array, lineArray };
+    Kind kind = Kind::object;
     std::size_t next = 0;         // an array's next element
     std::size_t notesBefore = 0;  // the notes printed before it began
     // An element's place as its note shows it, whether it shows a name, and
@@ -75,6 +79,9 @@ class PlacedJsonPrinter {
   void printHeld();
   std::string nameOfElementAt(std::size_t at) const;
   std::string placeAround() const;
+  // Whether a value begun now is an element of a list on lines of its own
+  // (a character, a flow, ...), whose note tells its place.
+  bool inListOfLines() const;
   void beginValue();
   void endValue();
 

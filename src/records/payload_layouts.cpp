@@ -1,5 +1,6 @@
 #include "records/payload_layouts.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -13,21 +14,22 @@ using Text = PayloadTextKind;
 // Builds one row from what tells layouts apart: the numbers served, the image
 // size, the image bytes that are not stored and the text's place. The stored
 // form follows: the image bytes between the gaps in increasing order, with the
-// text at its place. Evaluated at compile time, so a row whose ranges overlap
-// or leave the image does not build.
-constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t imageSize,
+// text at its place. Evaluated at compile time, so a row of no numbers, of
+// more numbers or gaps than a row holds, or whose ranges overlap or leave the
+// image does not build.
+consteval PayloadLayout layout(std::initializer_list<int> numbers, std::size_t imageSize,
                                std::initializer_list<ImageRange> gaps, Text textKind = Text::none,
                                ImageRange textRange = {}) {
   PayloadLayout row;
-  if (numbers.size() == 0 || numbers.size() > PayloadLayout::maxNumbers || gaps.size() > PayloadLayout::maxGaps) {
-    throw std::logic_error("payload layout row out of bounds");
+  if (numbers.size() == 0) {
+    throw std::logic_error("payload layout row without numbers");
   }
   for (const int number : numbers) {
-    row.numbers[row.numberCount++] = static_cast<std::int8_t>(number);
+    row.numbers.at(row.numberCount++) = static_cast<std::int8_t>(number);
   }
   row.imageSize = imageSize;
   for (const ImageRange gap : gaps) {
-    row.gaps[row.gapCount++] = gap;
+    row.gaps.at(row.gapCount++) = gap;
   }
   row.textKind = textKind;
   row.textRange = textRange;
@@ -39,7 +41,7 @@ constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t i
       throw std::logic_error("payload layout ranges overlap or leave the image");
     }
     if (end > position) {
-      row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::imageBytes, ImageRange{position, end - position}};
+      row.steps.at(row.stepCount++) = PayloadStep{PayloadStep::Kind::imageBytes, ImageRange{position, end - position}};
       row.storedImageBytes += end - position;
       if (!behindText) {
         row.storedBytesInFrontOfText += end - position;
@@ -48,7 +50,7 @@ constexpr PayloadLayout layout(std::initializer_list<int> numbers, std::size_t i
   };
   const auto placeText = [&] {
     row.textStep = row.stepCount;
-    row.steps[row.stepCount++] = PayloadStep{PayloadStep::Kind::text, textRange};
+    row.steps.at(row.stepCount++) = PayloadStep{PayloadStep::Kind::text, textRange};
     position = textRange.end();
     behindText = true;
   };
@@ -122,7 +124,7 @@ constexpr std::array<int, numberLimit> rowByNumber = [] {
 constexpr std::size_t largestImage = [] {
   std::size_t largest = 0;
   for (const PayloadLayout& row : layoutTable) {
-    largest = row.imageSize > largest ? row.imageSize : largest;
+    largest = std::max(largest, row.imageSize);
   }
   return largest;
 }();

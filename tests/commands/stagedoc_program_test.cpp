@@ -720,6 +720,40 @@ TEST(StagedocProgramTest, ACommandIsNoDropBesideAFileOfItsName) {
   EXPECT_EQ(folder.entries().size(), 2U);
 }
 
+// In a folder, the newer side of a pair is converted: a JSON no newer than
+// its binary file is the binary file's.
+TEST(StagedocProgramTest, AFolderDroppedConvertsTheNewerSideOfEachPair) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.pathOf("g"));
+  for (const char* name : {"a", "b"}) {
+    const std::string binary = std::string("g/") + name + ".cha";
+    folder.write(binary, characterBytes("old"));
+    ASSERT_EQ(runStagedoc({"dump", binary, "-o", binary + ".json"}, folder.path()).exitStatus, 0);
+    folder.write(binary, characterBytes(name));
+  }
+  // a.cha newer than its JSON, b.cha of the same time.
+  makeOlderThan(folder.pathOf("g/a.cha.json"), folder.pathOf("g/a.cha"));
+  std::filesystem::last_write_time(folder.pathOf("g/b.cha.json"),
+                                   std::filesystem::last_write_time(folder.pathOf("g/b.cha")));
+  const auto dropped = runStagedoc({"g/"}, folder.path());
+  EXPECT_EQ(dropped.exitStatus, 0) << dropped.standardError;
+  for (const char* name : {"a", "b"}) {
+    const std::string binary = std::string("g/") + name + ".cha";
+    EXPECT_EQ(folder.read(binary), characterBytes(name)) << name;
+    ASSERT_EQ(runStagedoc({"dump", binary, "-o", "expected.json"}, folder.path()).exitStatus, 0);
+    EXPECT_EQ(folder.read(binary + ".json"), folder.read("expected.json")) << name;
+  }
+}
+
+// An option is never a file to convert, even where a file of that name is there.
+TEST(StagedocProgramTest, AnOptionIsNoFileDropped) {
+  const TemporaryFolder folder;
+  folder.write("-x.cha", characterBytes("A"));
+  const auto option = runStagedoc({"-x.cha"}, folder.path());
+  EXPECT_EQ(option.exitStatus, 64);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"-x.cha"}));
+}
+
 TEST(StagedocProgramTest, AFileOfNoKindThatConvertsNamesTheKindsThatDo) {
   const TemporaryFolder folder;
   folder.write("notes.txt", fixtures::bytesOf("x"));

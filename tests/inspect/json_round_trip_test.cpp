@@ -178,6 +178,33 @@ TEST(JsonRoundTripTest, KeepsEveryCountAndEveryByteOfTexts) {
   EXPECT_NE(dump.find("\"name\": {\"sjis\": \"ED40\"}"), std::string::npos);
   EXPECT_NE(dump.find("\"text\": \"メッセージ\\r\\n\""), std::string::npos);
   EXPECT_NE(dump.find("\"count\": -1,\n    \"elements\": []"), std::string::npos);
+  // The table's rows, each on lines of its own.
+  EXPECT_NE(dump.find("\"table\": [\n    {\n      \""), std::string::npos);
+}
+
+// Blocks of every size around a line of hex digits.
+struct Blocks {
+  std::array<Byte, 16> sixteen{};
+  std::array<Byte, 17> seventeen{};
+  std::array<Byte, 32> thirtyTwo{};
+};
+
+template <class Io, RecordOf<Blocks> R>
+void describe(Io& io, R& blocks) {
+  io.field("sixteen", blocks.sixteen);
+  io.field("seventeen", blocks.seventeen);
+  io.field("thirtyTwo", blocks.thirtyTwo);
+}
+
+TEST(JsonRoundTripTest, ShowsABlockOfUpToSixteenBytesAsOneStringAndALongerOneInLinesOfSixteen) {
+  Blocks blocks;
+  blocks.seventeen[16] = 0xAB;
+  blocks.thirtyTwo[31] = 0xCD;
+  const std::string line(32, '0');
+  EXPECT_EQ(dumpOf(blocks, "blocks"), "{\n  \"format\": \"blocks\",\n  \"sixteen\": \"" + line +
+                                          "\",\n  \"seventeen\": [\n    \"" + line +
+                                          "\",\n    \"AB\"\n  ],\n  \"thirtyTwo\": [\n    \"" + line + "\",\n    \"" +
+                                          line.substr(2) + "CD\"\n  ]\n}\n");
 }
 
 TEST(JsonRoundTripTest, ShowsACommandWithItsNumberLayoutImageAndText) {

@@ -47,6 +47,30 @@ TEST(PayloadLayouts, TwentySevenNumbersShareTwentyTwoLayoutsWithTheirImageAndSto
   EXPECT_EQ(payloadLayouts().size(), expectedPayloadLayouts().size());
 }
 
+// The stored steps run through the image in increasing order, each image
+// step a run of bytes between the gaps (never an empty one), the text at its
+// place: the image bytes they hold and those of the gaps and the text make
+// up the whole image.
+TEST(PayloadLayouts, StoredStepsAreTheImagesRunsInOrder) {
+  for (const PayloadLayout& layout : payloadLayouts()) {
+    SCOPED_TRACE(layout.number());
+    std::size_t position = 0;
+    std::size_t covered = 0;
+    for (const PayloadStep& step : layout.storedSteps()) {
+      EXPECT_LE(position, step.image.offset);
+      position = step.image.end();
+      if (step.kind == PayloadStep::Kind::imageBytes) {
+        EXPECT_GT(step.image.size, 0u);
+      }
+      covered += step.image.size;
+    }
+    for (const ImageRange& gap : layout.gapRanges()) {
+      covered += gap.size;
+    }
+    EXPECT_EQ(covered, layout.imageSize);
+  }
+}
+
 TEST(PayloadLayouts, EveryOtherNumberHasNoLayout) {
   std::set<int> supported;
   for (const ExpectedLayout& expected : expectedPayloadLayouts()) {

@@ -61,6 +61,7 @@ TEST(TableEncoding, IsUtf8WithItsMarkOrWhenValidAndBeyondAsciiAndSaysSoWhereShif
       // Half-width katakana that are no UTF-8: ｱｲ.
       {"Shift_JIS, half-width", "h\n\xB1\xB2\n", TableEncoding::shiftJis, 0, false},
       {"valid UTF-8 but for one byte", "h\n森\x82\n", TableEncoding::shiftJis, 0, false},
+      {"valid UTF-8 but for a byte 80", "h\n森\x80\n", TableEncoding::shiftJis, 0, false},
       {"UTF-8 that Shift_JIS cannot read", "h\nステージ\n", TableEncoding::utf8, 0, false},
       {"UTF-8 with its mark", byteOrderMark + "h\n森\n", TableEncoding::utf8, 3, false},
       {"the mark alone", byteOrderMark, TableEncoding::utf8, 3, false},
