@@ -1,6 +1,6 @@
 // stagedoc: shows the record files of the tools (stage, character, flow,
 // world map, stage event) as JSON, builds them back from it, compares two of
-// them and lists their texts.
+// them, lists their texts and describes the formats for other tools.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "apps/project_version.hpp"
 #include "base/tool_error.hpp"
 #include "commands/dropped_document.hpp"
+#include "commands/schema_command.hpp"
 #include "commands/stagedoc_commands.hpp"
 #include "console/console.hpp"
 #include "console/run_tool.hpp"
@@ -55,6 +56,14 @@ const std::string helpText =
     "  texts [--format 形式] ファイル\n"
     "      ファイルのテキストをすべて、JSON のパスとともに 1 行ずつ示します。\n"
     "      例: stagedoc texts デフォルト.cha\n"
+    "  schema --kaitai 形式\n"
+    "      形式 (" +
+    formatNames() +
+    ") のファイルの Kaitai Struct の記述 (.ksy) を\n"
+    "      標準出力に書きます。\n"
+    "      例: stagedoc schema --kaitai character > character.ksy\n"
+    "  schema --list\n"
+    "      schema で記述できる形式の名前を 1 行ずつ示します。\n"
     "  --help     この説明を示します。\n"
     "  --version  版を示します。\n"
     "\n"
@@ -77,7 +86,8 @@ struct CommandLine {
   std::optional<DocumentFormat> format;
   std::optional<std::string> output;
   GitTextForm form = GitTextForm::dump;
-  bool forGit = false;  // diff as git's external diff
+  bool forGit = false;       // diff as git's external diff
+  std::string schemaOption;  // schema: what it writes (--kaitai or --list)
   std::vector<std::string> files;
 };
 
@@ -107,6 +117,11 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
         usageError("--form の後に形式の版 (1 か 2) がありません");
       }
       line.form = arguments[++index] == "2" ? GitTextForm::placed : GitTextForm::dump;
+    } else if (line.command == "schema" && (argument == "--kaitai" || argument == "--list")) {
+      if (!line.schemaOption.empty()) {
+        usageError("schema には " + line.schemaOption + " と " + argument + " を一緒に指定できません");
+      }
+      line.schemaOption = argument;
     } else if (argument == "--") {
       line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1, arguments.end());
       break;
@@ -125,9 +140,26 @@ void requireFiles(const CommandLine& line, std::size_t count, const char* what) 
   }
 }
 
+// schema --kaitai FORMAT, or schema --list.
+void writeSchema(const CommandLine& line) {
+  if (line.schemaOption == "--list") {
+    requireFiles(line, 0, "--list のほかに何も");
+    listSchemaFormats();
+    return;
+  }
+  if (line.schemaOption.empty() || line.files.size() != 1) {
+    usageError("schema には --kaitai 形式 か --list を指定します");
+  }
+  const std::optional<DocumentFormat> format = formatNamed(line.files[0]);
+  if (!format) {
+    usageError("形式 \"" + line.files[0] + "\" はありません。形式は " + formatNames() + " です");
+  }
+  writeKaitaiDescription(*format);
+}
+
 int run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
-    usageError("コマンド (dump、build、diff、texts、textconv) がありません");
+    usageError("コマンド (dump、build、diff、texts、textconv、schema) がありません");
   }
   if (arguments[0] == "--help" || arguments[0] == "help" || isHelpOption(arguments[0])) {
     writeConsole(ConsoleStream::standardOutput, helpText);
@@ -159,8 +191,11 @@ int run(const std::vector<std::string>& arguments) {
   } else if (line.command == "texts") {
     requireFiles(line, 1, "ファイルを 1 つ");
     listTexts(line.files[0], line.format);
+  } else if (line.command == "schema") {
+    writeSchema(line);
   } else {
-    usageError("コマンド \"" + line.command + "\" はありません。コマンドは dump、build、diff、texts、textconv です");
+    usageError("コマンド \"" + line.command +
+               "\" はありません。コマンドは dump、build、diff、texts、textconv、schema です");
   }
   return 0;
 }

@@ -16,7 +16,7 @@ void ByteReader::failTruncated(std::size_t size) const {
 }
 
 std::size_t ByteReader::elementCount(std::int32_t count, std::size_t minimumElementSize, const char* label) const {
-  const auto elements = static_cast<std::size_t>(std::max(count, 0));  // none for a negative count
+  const auto elements = static_cast<std::size_t>(count > largestCountWithoutElements ? count : 0);
   if (minimumElementSize != 0 && elements > remaining() / minimumElementSize) {
     fail(std::string(label) + "の件数 " + std::to_string(count) + " は、ファイルの残り " + std::to_string(remaining()) +
          " バイトに収まりません（1 件あたり最低 " + std::to_string(minimumElementSize) + " バイト）。");

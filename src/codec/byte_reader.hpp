@@ -11,6 +11,10 @@
 
 namespace stagegen {
 
+// The largest list count that announces no elements: a count of 0 or less
+// means none.
+inline constexpr std::int32_t largestCountWithoutElements = 0;
+
 // A cursor over the bytes of one input file. Every read is bounded by the
 // data given: a read past the end throws an InputError that names the file,
 // the offset and the records being read (see Scope), so a reader can never use

@@ -11,6 +11,7 @@
 #include "codec/byte_writer.hpp"
 #include "codec/json_form.hpp"
 #include "codec/stored_form.hpp"
+#include "codec/stored_outline.hpp"
 
 namespace stagegen {
 
@@ -18,9 +19,14 @@ namespace stagegen {
 // then exactly that many bytes when the count is greater than 1. A record
 // holds a counted field in one of two ways, fixed per field.
 
+// The largest count that announces no bytes.
+inline constexpr std::int32_t largestCountWithoutBytes = 1;
+
 // The number of bytes stored behind a count: the count when it is greater
 // than 1, otherwise none.
-constexpr std::size_t storedByteCount(std::int32_t count) { return count > 1 ? static_cast<std::size_t>(count) : 0; }
+constexpr std::size_t storedByteCount(std::int32_t count) {
+  return count > largestCountWithoutBytes ? static_cast<std::size_t>(count) : 0;
+}
 
 // As a text (std::string): the bytes in front of the first zero byte among
 // the stored ones. Written back as count = length + 1, the text and one zero
@@ -90,6 +96,10 @@ struct StoredForm<std::string> {
     if (text.find('\0') != std::string::npos) {
       in.refuse(TakeRefusal::zeroByteInText);
     }
+  }
+  template <class Outliner>
+  static void outline(Outliner& out, const std::string& /*shape*/) {
+    out.counted(CountedOutline{sizeof(std::int32_t), largestCountWithoutBytes, true});
   }
 
   // The value of the ".stored" key of a text that write would not give back.
@@ -212,6 +222,10 @@ struct StoredForm<CountedBlock> {
       in.refuse(TakeRefusal::textTooLong);
     }
     block.count = static_cast<std::int32_t>(block.bytes.size());
+  }
+  template <class Outliner>
+  static void outline(Outliner& out, const CountedBlock& /*shape*/) {
+    out.counted(CountedOutline{sizeof(std::int32_t), largestCountWithoutBytes, false});
   }
 };
 

@@ -8,6 +8,7 @@
 #include "codec/byte_reader.hpp"
 #include "codec/json_form.hpp"
 #include "codec/stored_form.hpp"
+#include "codec/stored_outline.hpp"
 
 namespace stagegen {
 
@@ -70,6 +71,8 @@ struct ListCountView {
 //                              the count that the JSON form gives, with the
 //                              elements taken by elements(), which returns
 //                              how many it took
+//   outline(out)               its stored form for other tools (see
+//                              codec/stored_outline.hpp)
 template <class List>
 struct StoredCount;
 
@@ -120,6 +123,11 @@ struct CountForm {
       in.refuse(TakeRefusal::countNotNegative);
     }
     in.member(jsonElementsKey, [&] { in.emptyArray(); });
+  }
+
+  template <class Outliner>
+  static void outline(Outliner& out) {
+    out.listCount(CountedOutline{sizeof(Stored), largestCountWithoutElements, false});
   }
 
   // The elements as a JSON array: the count is as many as there are.

@@ -11,6 +11,7 @@
 #include "base/bytes.hpp"
 #include "codec/byte_output.hpp"
 #include "codec/byte_reader.hpp"
+#include "codec/stored_outline.hpp"
 
 namespace stagegen {
 
@@ -35,6 +36,9 @@ namespace stagegen {
 //                                    JSON form, as calls to a taker (see
 //                                    TakeRefusal), which refuses what the
 //                                    stored form could not hold exactly
+//   void outline(out, shape)         its stored form for other tools, as
+//                                    calls to an outliner (see
+//                                    codec/stored_outline.hpp)
 //   bool keepsEveryStoredForm        whether every stored form that reading
 //                                    accepts is written back byte for byte
 //                                    (a fixed-width value, say); the check of
@@ -110,6 +114,10 @@ struct StoredForm<T> {
   static void take(Taker& in, T& value) {
     in.number(value);
   }
+  template <class Outliner>
+  static void outline(Outliner& out, const T& /*shape*/) {
+    out.integer(sizeof(T), std::is_signed_v<T>);
+  }
 };
 
 // A block of bytes stored as they are.
@@ -133,6 +141,10 @@ struct StoredForm<std::array<Byte, N>> {
   template <class Taker>
   static void take(Taker& in, std::array<Byte, N>& bytes) {
     in.hex(std::span<Byte>(bytes));
+  }
+  template <class Outliner>
+  static void outline(Outliner& out, const std::array<Byte, N>& /*shape*/) {
+    out.bytes(N);
   }
 };
 

@@ -15,6 +15,10 @@
 
 namespace stagegen {
 
+// The name under which the walk goes into the payload of a number-selected
+// record (see Walk::selected).
+inline constexpr const char* selectedPayloadName = "payload";
+
 // The one walk over a record's field list (see describe): it goes through
 // nested records, fixed arrays, resized and held lists, rows and number-
 // selected payloads, and leaves to a mode only what the mode does at a leaf
@@ -180,7 +184,7 @@ class Walk {
       });
     }
     if (auto* const chosen = mode_.selectPayload(record, number)) {
-      if (!chosen->visitPayload([this](auto& payload) { this->field("payload", payload); })) {
+      if (!chosen->visitPayload([this](auto& payload) { this->field(selectedPayloadName, payload); })) {
         mode_.noPayload(std::remove_const_t<R>::unsupportedNumberNotice);
       }
     }

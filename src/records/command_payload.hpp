@@ -184,6 +184,33 @@ struct StoredForm<CommandPayload> {
   }
   static std::size_t minimumSize(const CommandPayload& shape) { return shape.layout().minimumStoredSize(); }
 
+  // The layout's stored runs and its text in stored order (by the one walk
+  // over its stored form), then its gaps.
+  template <class Outliner>
+  static void outline(Outliner& out, const CommandPayload& shape) {
+    const PayloadLayout& layout = shape.layout();
+    out.image(layout.number(), layout.imageSize, [&] {
+      layout.forEachPart(
+          [&](std::span<const PayloadStep> steps, std::size_t /*size*/, bool /*behindText*/) {
+            for (const PayloadStep& step : steps) {
+              out.imageRun(step.image.offset, step.image.size);
+            }
+          },
+          [&] {
+            out.imageText(textKey, layout.textRange.offset, layout.textRange.size, [&] {
+              if (layout.textKind == PayloadTextKind::verbatimBlock) {
+                StoredForm<CountedBlock>::outline(out, {});
+              } else {
+                StoredForm<std::string>::outline(out, {});
+              }
+            });
+          });
+      for (const ImageRange& gap : layout.gapRanges()) {
+        out.imageGap(gap.offset, gap.size);
+      }
+    });
+  }
+
   // {"layout": n, "image": <hex>, "text": <text or block>}: the whole image,
   // gaps included, so that a field is found at its image offset; a text
   // read as `storedText` that the payload would not write back so has its

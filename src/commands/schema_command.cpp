@@ -1,0 +1,24 @@
+#include "commands/schema_command.hpp"
+
+#include <string>
+
+#include "console/standard_output.hpp"
+#include "schema/kaitai_description.hpp"
+
+namespace stagegen {
+
+void writeKaitaiDescription(DocumentFormat format) {
+  writeStandardOutput(kaitaiDescription(format));
+  flushStandardOutput();
+}
+
+void listSchemaFormats() {
+  std::string names;
+  for (const DocumentFormatEntry& entry : documentFormats) {
+    names += std::string(entry.name) + "\n";
+  }
+  writeStandardOutput(names);
+  flushStandardOutput();
+}
+
+}  // namespace stagegen
