@@ -143,7 +143,9 @@ void requireFiles(const CommandLine& line, std::size_t count, const char* what) 
 // schema --kaitai FORMAT, or schema --list.
 void writeSchema(const CommandLine& line) {
   if (line.schemaOption == "--list") {
-    requireFiles(line, 0, "--list のほかに何も");
+    if (!line.files.empty()) {
+      usageError("schema --list の後には何も指定しません");
+    }
     listSchemaFormats();
     return;
   }

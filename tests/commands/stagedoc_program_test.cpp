@@ -45,7 +45,7 @@ TEST(StagedocProgramTest, TellsItsVersionAndHowToUseIt) {
   EXPECT_EQ(version.standardOutput, redirectedOutputOf("stagedoc " STAGEGEN_VERSION "\n"));
   const auto help = runStagedoc({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
-  for (const char* command : {"dump", "build", "diff", "texts", "例:"}) {
+  for (const char* command : {"dump", "build", "diff", "texts", "schema --kaitai", "schema --list", "例:"}) {
     EXPECT_NE(help.standardOutput.find(redirectedOutputOf(command)), std::string::npos) << command;
   }
 }
@@ -76,9 +76,18 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   const std::vector<std::string> files = folder.entries();
   const std::string help = " (stagedoc --help で使い方を示します)。";
   const std::vector<UsageCase> cases = {
-      {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv) がありません" + help},
+      {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv、schema) がありません" + help},
       {{"show", "a.cha"},
-       "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv です" + help},
+       "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv、schema です" + help},
+      {{"schema"}, "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
+      {{"schema", "character"}, "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
+      {{"schema", "--kaitai", "character", "flow"},
+       "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
+      {{"schema", "--kaitai", "map"},
+       "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
+      {{"schema", "--list", "flow"}, "stagedoc: schema --list の後には何も指定しません" + help},
+      {{"schema", "--kaitai", "--list"}, "stagedoc: schema には --kaitai と --list を一緒に指定できません" + help},
+      {{"schema", "--pretty", "flow"}, "stagedoc: schema にはオプション \"--pretty\" はありません" + help},
       {{"dump"}, "stagedoc: dump には ファイルを 1 つ を指定します" + help},
       {{"dump", "--format", "map", "a.bin"},
        "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
@@ -105,6 +114,21 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   // With --format the name is what the user wants.
   EXPECT_EQ(runStagedoc({"build", "--format", "character", "a.json", "a.flw"}, folder.path()).exitStatus, 0);
   EXPECT_EQ(folder.read("a.flw"), characterBytes("A"));
+}
+
+// The formats' descriptions for other tools go to standard output as they
+// are, the same text on every platform.
+TEST(StagedocProgramTest, DescribesTheFormatsForOtherTools) {
+  const TemporaryFolder folder;
+  const auto list = runStagedoc({"schema", "--list"}, folder.path());
+  EXPECT_EQ(list.exitStatus, 0);
+  EXPECT_EQ(list.standardOutput, "stage\ncharacter\nflow\nworldmap\nstageevent\n");
+  const auto kaitai = runStagedoc({"schema", "--kaitai", "character"}, folder.path());
+  EXPECT_EQ(kaitai.exitStatus, 0);
+  EXPECT_EQ(kaitai.standardOutput.rfind("meta:\n  id: character\n  title: キャラクター\n", 0), 0U);
+  EXPECT_NE(kaitai.standardOutput.find("\n  - id: bytes_behind\n    size-eos: true\ntypes:\n"), std::string::npos);
+  EXPECT_EQ(kaitai.standardError, "");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
 }
 
 TEST(StagedocProgramTest, MessagesNameTheFilesAsGiven) {
