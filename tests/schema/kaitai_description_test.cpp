@@ -204,6 +204,30 @@ TEST(KaitaiDescription, TheCommandSwitchHasACaseForEveryNumberWithALayout) {
   }
 }
 
+// Each layout's type reads the image's stored runs at their offsets and its
+// text in their place, as the layout table says.
+TEST(KaitaiDescription, EachLayoutReadsItsStoredRunsAndTextInStoredOrder) {
+  const std::string flow = kaitaiDescription(DocumentFormat::flow);
+  for (const PayloadLayout& layout : payloadLayouts()) {
+    std::string seq = "    seq:\n";
+    for (const PayloadStep& step : layout.storedSteps()) {
+      if (step.kind == PayloadStep::Kind::text) {
+        seq += std::string("      - id: len_text\n        type: s4\n      - id: text\n        type: ") +
+               (layout.textKind == PayloadTextKind::text ? "strz" : "str") +
+               "\n        size: 'len_text > 1 ? len_text : 0'\n";
+      } else {
+        seq += "      - id: image_at_" + std::to_string(step.image.offset) +
+               "\n        size: " + std::to_string(step.image.size) + "\n";
+      }
+    }
+    const std::string type = "\n  layout_" + std::to_string(layout.number()) + ":\n";
+    const std::size_t start = flow.find(type);
+    ASSERT_NE(start, std::string::npos) << layout.number();
+    const std::size_t end = flow.find("\n  layout_", start + 1);
+    EXPECT_NE(flow.substr(start, end - start + 1).find(seq), std::string::npos) << layout.number() << ":\n" << seq;
+  }
+}
+
 TEST(KaitaiDescription, IdsAreTheFieldNamesInLowerSnakeCase) {
   const std::pair<const char*, const char*> cases[] = {
       {"wordA", "word_a"},     {"headerValues", "header_values"},   {"events2", "events2"},          {"text1", "text1"},
