@@ -6,12 +6,14 @@
 // dump's (stagedoc dump) field by field; texts are compared as bytes.
 //
 //   node check.js --stagedoc PATH --codes PATH --formats document_formats.inc
-//     --corpus fuzz/corpus --work DIR [--example-game PATH] [--tools PATH...]
+//     --corpus fuzz/corpus --work DIR [--unusual PATH] [--example-game PATH]
+//     [--tools PATH...]
 //
 // --codes names the program that writes code page 932 as the project
-// converts it; --example-game the program that writes the example game
-// folder, in which the --tools (the generators) then run, so that their
-// results are read too.
+// converts it; --unusual the program that writes files in unusual forms
+// (<folder>/<format>/...); --example-game the program that writes the
+// example game folder, in which the --tools (the generators) then run, so
+// that their results are read too.
 'use strict';
 
 const childProcess = require('child_process');
@@ -376,6 +378,17 @@ function filesToRead(options, formats) {
     const folder = path.join(options.corpus, folders.get(format));
     for (const name of fs.readdirSync(folder).sort()) {
       files.push({ file: path.join(folder, name), format });
+    }
+  }
+  if (options.unusual) {
+    const unusual = path.join(options.work, 'unusual');
+    fs.rmSync(unusual, { recursive: true, force: true });
+    run(options.unusual, [unusual]);
+    for (const format of formats) {
+      const folder = path.join(unusual, format);
+      for (const name of fs.existsSync(folder) ? fs.readdirSync(folder).sort() : []) {
+        files.push({ file: path.join(folder, name), format });
+      }
     }
   }
   if (options['example-game']) {
