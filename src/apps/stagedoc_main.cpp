@@ -59,8 +59,8 @@ const std::string helpText =
     "  schema --kaitai 形式\n"
     "      形式 (" +
     formatNames() +
-    ") のファイルの Kaitai Struct の記述 (.ksy) を\n"
-    "      標準出力に書きます。\n"
+    ") のファイルの\n"
+    "      Kaitai Struct の記述 (.ksy) を標準出力に書きます。\n"
     "      例: stagedoc schema --kaitai character > character.ksy\n"
     "  schema --list\n"
     "      schema で記述できる形式の名前を 1 行ずつ示します。\n"
