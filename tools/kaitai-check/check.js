@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Proves stagedoc's Kaitai Struct descriptions with the real tools: the
 // Kaitai Struct compiler compiles each format's .ksy (stagedoc schema
-// --kaitai) to JavaScript without a warning, and the parser it makes, on the
+// --kaitai) without a warning to JavaScript (and to every other language it
+// knows), and the JavaScript parser it makes, on the
 // Kaitai Struct runtime, reads every given file to values that equal the
 // dump's (stagedoc dump) field by field; texts are compared as bytes.
 //
@@ -85,9 +86,9 @@ function loadCompiler() {
 }
 const compiler = loadCompiler();
 
-async function compile(ksy, debug) {
+async function compile(ksy, debug, language = 'javascript') {
   globalThis.kaitaiCheckProblems = [];
-  const files = await compiler.compile('javascript', ksy, null, debug);
+  const files = await compiler.compile(language, ksy, null, debug);
   return { files, warnings: globalThis.kaitaiCheckProblems.slice() };
 }
 
@@ -444,7 +445,19 @@ async function main() {
         parsers.set(format, { ksy, Parser: loadParser(fileName, code, options.work) });
       }
     }
-    console.log(format + '.ksy: ' + text.length + ' bytes, compiled to JavaScript without a warning');
+    // The parsers of the other languages are made too (but not run here).
+    for (const language of compiler.languages.filter(language => language !== 'javascript')) {
+      try {
+        for (const warning of (await compile(ksy, false, language)).warnings) {
+          console.error('kaitai-check: ' + format + '.ksy in ' + language + ': ' + warning.trim());
+          failed = true;
+        }
+      } catch (error) {
+        fail(format + '.ksy does not compile to ' + language + ': ' + error);
+      }
+    }
+    console.log(format + '.ksy: ' + text.length + ' bytes, compiled without a warning to JavaScript and ' +
+                (compiler.languages.length - 1) + ' other languages');
   }
   if (failed) {
     fail('the compiler warns');
