@@ -319,7 +319,7 @@ class KaitaiMode : public WalkModeDefaults {
   std::vector<ElementPlace> elements_;
   const char* fieldName_ = "";
   std::string selector_;
-  std::int32_t listCountBound_ = 0;
+  std::int32_t listCountBound_ = 0;    // the largest count of no elements, as the list's count outlined it
   std::vector<std::string> unstored_;  // the image bytes of the layout being described that are not stored
 };
 
