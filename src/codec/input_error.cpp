@@ -1,5 +1,6 @@
 #include "codec/input_error.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace stagegen {
@@ -29,6 +30,20 @@ InputError InputError::inFile(const std::string& file, const std::string& proble
 
 InputError InputError::withMessage(const std::string& file, const std::string& lines, ErrorKind kind) {
   return InputError(file, std::nullopt, lines, kind);
+}
+
+InputError InputError::ofProblems(const std::string& file, const std::vector<std::string>& shown, std::size_t count) {
+  std::string message;
+  for (std::size_t index = 0; index < shown.size() && index < problemsShown; ++index) {
+    message += message.empty() ? "" : "\n";
+    message += shown[index];
+  }
+  const std::size_t listed = std::min(shown.size(), problemsShown);
+  if (count > listed) {
+    message += '\n';
+    message += inFile(file, "ほかにも " + std::to_string(count - listed) + " 件の誤りがあります。").what();
+  }
+  return withMessage(file, message);
 }
 
 }  // namespace stagegen

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/tool_error.hpp"
 
@@ -28,6 +29,11 @@ class InputError : public ToolError {
   // Problems of a text file, one line each as the functions above make them.
   static InputError withMessage(const std::string& file, const std::string& lines,
                                 ErrorKind kind = ErrorKind::tableEntry);
+  // The problems of a text file that one run found, in the file's order, as
+  // the functions above make them: the first `problemsShown` of `count`, one
+  // line each, then one that says how many more there are.
+  static constexpr std::size_t problemsShown = 20;
+  static InputError ofProblems(const std::string& file, const std::vector<std::string>& shown, std::size_t count);
 
   const std::string& file() const noexcept { return file_; }
   std::optional<std::size_t> offset() const noexcept { return offset_; }

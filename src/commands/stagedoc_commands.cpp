@@ -202,8 +202,8 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
   build.refusingTextFirst([&] {
     const DocumentFormat documentFormat = build.format();
     if (format && *format != documentFormat) {
-      throw InputError::inFile(jsonFile.name, "/format: 形式が " + std::string(formatName(*format)) + " ではなく " +
-                                                  std::string(formatName(documentFormat)) + " です");
+      build.refuseFormat("形式が " + std::string(formatName(*format)) + " ではなく " +
+                         std::string(formatName(documentFormat)) + " です");
     }
     refuseOtherFormatByName(outputFile, documentFormat, format);
     visitFormat(documentFormat, [&](auto type) {

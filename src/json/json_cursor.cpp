@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "codec/input_error.hpp"
-#include "codepage/code_page_932_table.hpp"
+#include "codepage/look_alikes.hpp"
 #include "codepage/utf8.hpp"
 #include "json/hex_text.hpp"
 #include "json/message_text.hpp"
@@ -19,50 +19,51 @@ constexpr std::size_t fewMembers = 16;
 
 bool isBlank(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 bool isDigit(int byte) { return byte >= '0' && byte <= '9'; }
-// Whether the bytes at the place look like Shift_JIS: a lead byte and a trail
-// byte, or a half-width katakana (never an ASCII byte, nor -1 for none).
-bool looksLikeShiftJis(int byte, int next) {
-  if (byte >= 0xA1 && byte <= 0xDF) {
-    return true;
-  }
-  return cp932::isLeadByte(static_cast<std::uint8_t>(byte)) && next >= cp932::firstTrailByte &&
-         next <= cp932::lastTrailByte && next != 0x7F;
+bool isKeyLetter(int byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || isDigit(byte) || byte == '_' || byte == '$';
+}
+bool startsValue(int byte) {
+  return byte == '{' || byte == '[' || byte == '"' || byte == '-' || isDigit(byte) || byte == 't' || byte == 'f' ||
+         byte == 'n';
 }
 
-std::string syntaxProblem(const StopPlace& stop) {
-  const std::string unreadable = "JSON として読めません";
-  const int first = stop.firstBytes[0];
-  const int second = stop.firstBytes[1];
-  if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || first == 0 || second == 0) {
-    return unreadable + ": UTF-16 で保存されたファイルです (UTF-8 で保存してください)";
+// The ASCII character that a full-width or typographic one stands for in
+// JSON's syntax, or 0.
+char32_t halfWidthOf(char32_t character) {
+  switch (character) {
+    case U'\u2018':  // ‘
+    case U'\u2019':  // ’
+    case U'\u201C':  // “
+    case U'\u201D':  // ”
+    case U'\u201E':  // „
+    case U'\u2033':  // ″
+      return U'"';
+    case U'\u3000':  // the ideographic space
+    case U'\u00A0':  // the no-break space
+      return U' ';
+    case U'\u3001':  // 、
+      return U',';
+    default:
+      break;
   }
-  const int byte = stop.byte;
-  if (looksLikeShiftJis(byte, stop.next)) {
-    return unreadable + ": Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)";
+  if (character >= 0xFF01 && character <= 0xFF5E) {
+    return character - 0xFEE0;
   }
-  if (!stop.inString) {
-    if ((byte == '}' || byte == ']') && stop.significantBefore == ',') {
-      return unreadable + ": 最後の要素の後ろにコンマがあります (JSON では書けません)";
-    }
-    if (byte == '/') {
-      return unreadable + ": コメントがあります (JSON にはコメントを書けません)";
-    }
-    if (byte == '\'') {
-      return unreadable + ": 文字列が ' で囲まれています (JSON の文字列は \" で囲みます)";
-    }
-  }
-  return unreadable + " (構文の誤りか、UTF-8 でないバイトがあります)";
+  return 0;
 }
 
 }  // namespace
 
-JsonCursor::JsonCursor(JsonText& text, std::string fileName) : text_(text), fileName_(std::move(fileName)) {
+JsonCursor::JsonCursor(JsonText& text, std::string fileName)
+    : text_(text), fileName_(std::move(fileName)), problems_(fileName_) {
   // A byte order mark of UTF-8 is passed by.
   if (byte() == 0xEF) {
     for (const int expected : {0xEF, 0xBB, 0xBF}) {
       expectByte(expected);
     }
   }
+  skipBlanks();
+  documentStart_ = position_;
 }
 
 int JsonCursor::byte() {
@@ -114,7 +115,7 @@ JsonCursor::Kind JsonCursor::peek() {
   if (next == '-' || isDigit(next)) {
     return Kind::number;
   }
-  failUnexpected();
+  failUnexpected(Expected::value);
 }
 
 JsonCursor::Level& JsonCursor::push(bool object) {
@@ -134,6 +135,7 @@ JsonCursor::Level& JsonCursor::push(bool object) {
   level.current = noMember;
   level.index = 0;
   level.hasIndex = false;
+  level.start = position_ - 1;
   return level;
 }
 
@@ -162,14 +164,14 @@ bool JsonCursor::scanMember(Level& level) {
   }
   if (!level.members.empty()) {
     if (next != ',') {
-      failUnexpected();
+      failUnexpected(Expected::memberEnd);
     }
     advance();
     skipBlanks();
     next = byte();
   }
   if (next != '"') {
-    failUnexpected();
+    failUnexpected(Expected::key);
   }
   const std::uint64_t keyOffset = position_;
   readString(key_);
@@ -177,9 +179,10 @@ bool JsonCursor::scanMember(Level& level) {
   addMember(level);
   skipBlanks();
   if (byte() != ':') {
-    failUnexpected();
+    failUnexpected(Expected::colon);
   }
   advance();
+  skipBlanks();
   level.members.back().valueOffset = position_;
   return true;
 }
@@ -192,7 +195,8 @@ void JsonCursor::addMember(Level& level) {
   if (added < fewMembers) {
     for (std::size_t index = 0; index < added; ++index) {
       if (level.members[index].key == key) {
-        failDuplicate(level, index);
+        noteDuplicate(level, index);
+        return;
       }
     }
     return;
@@ -204,7 +208,7 @@ void JsonCursor::addMember(Level& level) {
   }
   const auto [earlier, isNew] = level.byKey.emplace(key, added);
   if (!isNew) {
-    failDuplicate(level, earlier->second);
+    noteDuplicate(level, earlier->second);
   }
 }
 
@@ -244,7 +248,7 @@ bool JsonCursor::findMember(std::string_view key) {
   while (!levels_[at].closed && scanMember(levels_[at])) {
     Level& level = levels_[at];
     Member& member = level.members.back();
-    if (member.key == key) {
+    if (member.key == key && !member.taken) {
       member.taken = true;
       --level.untaken;
       return true;
@@ -276,7 +280,7 @@ bool JsonCursor::findNearMember(std::string_view key) {
     return false;
   }
   Member& member = levels_[at].members.back();
-  if (member.key == key) {
+  if (member.key == key && !member.taken) {
     member.taken = true;
     --levels_[at].untaken;
     return true;
@@ -287,19 +291,30 @@ bool JsonCursor::findNearMember(std::string_view key) {
   return false;
 }
 
-std::optional<std::string> JsonCursor::leaveObject() {
+std::vector<JsonCursor::KeyAt> JsonCursor::leaveObjectListingUnasked() {
   const std::size_t at = depth_ - 1;
   syncFrontier(levels_[at]);
   while (!levels_[at].closed && scanMember(levels_[at])) {
     skipValue();
   }
-  const std::vector<Member>& members = levels_[at].members;
-  const auto unknown = std::find_if(members.begin(), members.end(), [](const Member& member) { return !member.taken; });
+  std::vector<KeyAt> unasked;
+  if (levels_[at].untaken > 0) {
+    for (const Member& member : levels_[at].members) {
+      if (!member.taken) {
+        unasked.push_back(KeyAt{member.key, member.keyOffset});
+      }
+    }
+  }
   pop();
-  if (unknown == members.end()) {
+  return unasked;
+}
+
+std::optional<std::string> JsonCursor::leaveObject() {
+  std::vector<KeyAt> unasked = leaveObjectListingUnasked();
+  if (unasked.empty()) {
     return std::nullopt;
   }
-  return unknown->key;
+  return std::move(unasked.front().key);
 }
 
 std::optional<std::string> JsonCursor::nextMember() {
@@ -309,8 +324,10 @@ std::optional<std::string> JsonCursor::nextMember() {
     return std::nullopt;
   }
   Member& member = level.members.back();
-  member.taken = true;
-  --level.untaken;
+  if (!member.taken) {  // a key twice, noted, is taken already
+    member.taken = true;
+    --level.untaken;
+  }
   return member.key;
 }
 
@@ -337,14 +354,16 @@ bool JsonCursor::toElement(std::size_t index) {
   }
   if (level.hasIndex) {
     if (next != ',') {
-      failUnexpected();
+      failUnexpected(Expected::elementEnd);
     }
     advance();
+    skipBlanks();
     ++level.index;
   } else {
     level.hasIndex = true;
     level.index = 0;
   }
+  level.elementOffset = position_;
   return true;
 }
 
@@ -410,56 +429,11 @@ void JsonCursor::readString(std::string& utf8) {
       return;
     }
     if (next == '\\') {
-      advance();
-      const int escaped = byte();
-      switch (escaped) {
-        case '"':
-        case '\\':
-        case '/':
-          utf8 += static_cast<char>(escaped);
-          break;
-        case 'b':
-          utf8 += '\b';
-          break;
-        case 'f':
-          utf8 += '\f';
-          break;
-        case 'n':
-          utf8 += '\n';
-          break;
-        case 'r':
-          utf8 += '\r';
-          break;
-        case 't':
-          utf8 += '\t';
-          break;
-        case 'u': {
-          advance();
-          std::uint32_t codePoint = 0;
-          readHexEscape(codePoint);
-          if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
-            expectByte('\\');
-            expectByte('u');
-            std::uint32_t low = 0;
-            readHexEscape(low);
-            if (low < 0xDC00 || low > 0xDFFF) {
-              failAt(position_ - 1);
-            }
-            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
-          } else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
-            failAt(position_ - 1);
-          }
-          appendUtf8(utf8, static_cast<char32_t>(codePoint));
-          continue;
-        }
-        default:
-          if (escaped < 0) {
-            failAtEnd();
-          }
-          failAt(position_);
-      }
-      advance();
+      readEscape(utf8);
       continue;
+    }
+    if (next == '\n' || next == '\r') {
+      failAt(position_, "文字列の中で改行しています (文字列は同じ行で閉じ、改行は \\n と書きます)");
     }
     // A character of several bytes, well formed; a control character or a
     // byte that starts none stops here.
@@ -497,6 +471,71 @@ void JsonCursor::readString(std::string& utf8) {
   }
 }
 
+void JsonCursor::readEscape(std::string& utf8) {
+  const std::uint64_t begin = position_;
+  advance();
+  const int escaped = byte();
+  switch (escaped) {
+    case '"':
+    case '\\':
+    case '/':
+      utf8 += static_cast<char>(escaped);
+      break;
+    case 'b':
+      utf8 += '\b';
+      break;
+    case 'f':
+      utf8 += '\f';
+      break;
+    case 'n':
+      utf8 += '\n';
+      break;
+    case 'r':
+      utf8 += '\r';
+      break;
+    case 't':
+      utf8 += '\t';
+      break;
+    case 'u': {
+      advance();
+      std::uint32_t codePoint = 0;
+      readHexEscape(codePoint);
+      const auto lone = [&] {
+        failAt(begin, quotedInMessage(text_.copy(begin, begin + 6)) +
+                          " はサロゲートの片方だけです (U+10000 以上の文字は \\uD83D\\uDE00 のように対で書きます)");
+      };
+      if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+        if (byte() != '\\' || text_.copy(position_ + 1, position_ + 2) != "u") {
+          lone();
+        }
+        advance();
+        advance();
+        std::uint32_t low = 0;
+        readHexEscape(low);
+        if (low < 0xDC00 || low > 0xDFFF) {
+          lone();
+        }
+        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+      } else if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
+        lone();
+      }
+      appendUtf8(utf8, static_cast<char32_t>(codePoint));
+      return;
+    }
+    default:
+      if (escaped < 0) {
+        failAtEnd();
+      }
+      if (escaped > 0x20 && escaped < 0x7F) {
+        failAt(position_, "\\" + std::string(1, static_cast<char>(escaped)) +
+                              " は JSON のエスケープではありません (書けるのは \\\" \\\\ \\/ \\b \\f \\n \\r "
+                              "\\t と \\u に続く 16 進数 4 桁です)");
+      }
+      failAt(position_);
+  }
+  advance();
+}
+
 void JsonCursor::readHexEscape(std::uint32_t& codePoint) {
   codePoint = 0;
   for (int index = 0; index < 4; ++index) {
@@ -506,7 +545,7 @@ void JsonCursor::readHexEscape(std::uint32_t& codePoint) {
     }
     const int value = hexDigitValue(next);
     if (value < 0) {
-      failAt(position_);
+      failAt(position_, "\\u の後ろには 16 進数の数字が 4 つ要ります");
     }
     codePoint = codePoint * 16 + static_cast<std::uint32_t>(value);
     advance();
@@ -526,13 +565,23 @@ JsonCursor::ScannedNumber JsonCursor::scanNumber() {
       failAt(position_);
     }
   };
+  const std::uint64_t begin = position_;
   if (byte() == '-') {
     number.negative = true;
     advance();
+    if (byte() == 'I') {  // -Infinity, said for what it is
+      seek(begin);
+      failUnexpected(Expected::value);
+    }
   }
   requireDigit();
   if (byte() == '0') {
     advance();
+    if (const int next = byte(); next == 'x' || next == 'X') {
+      failAt(begin, "16 進数の数は書けません (10 進数で書きます)");
+    } else if (isDigit(next)) {
+      failAt(begin, "0 で始まる数は書けません (先頭の 0 を除いて書きます)");
+    }
   } else {
     for (int next = byte(); isDigit(next); next = byte()) {
       const auto digit = static_cast<std::uint64_t>(next - '0');
@@ -565,19 +614,24 @@ JsonCursor::ScannedNumber JsonCursor::scanNumber() {
   return scanned;
 }
 
-JsonNumber JsonCursor::readNumber() {
+JsonNumber JsonCursor::readNumber() { return readNumberAs(true); }
+
+JsonNumber JsonCursor::readNumberAs(bool taken) {
   const std::uint64_t begin = position_;
   const auto [number, overflow] = scanNumber();
+  bool fits = true;
   if (number.integer) {
     // What a signed or unsigned 64-bit integer holds.
-    if (overflow || (number.negative && number.magnitude > std::uint64_t{1} << 63)) {
-      failNumber(begin, position_);
-    }
-    return number;
+    fits = !overflow && !(number.negative && number.magnitude > std::uint64_t{1} << 63);
+  } else {
+    const std::string token = text_.copy(begin, position_);
+    fits = !std::isinf(std::strtod(token.c_str(), nullptr));
   }
-  const std::string token = text_.copy(begin, position_);
-  if (std::isinf(std::strtod(token.c_str(), nullptr))) {
-    failNumber(begin, position_);
+  if (!fits) {
+    noteNumber(begin, position_);
+    if (taken) {
+      throw JsonValueRefused{};
+    }
   }
   return number;
 }
@@ -616,7 +670,7 @@ void JsonCursor::skipValue() {
         readString(skipped_);
         break;
       case Kind::number:
-        readNumber();
+        readNumberAs(false);
         break;
       case Kind::literal:
         skipLiteral();
@@ -638,8 +692,49 @@ void JsonCursor::skipValue() {
 void JsonCursor::finish() {
   skipBlanks();
   if (byte() >= 0) {
-    failUnexpected();
+    failUnexpected(Expected::end);
   }
+  finished_ = true;
+  if (problems_.count() > 0) {
+    refuseNoted();
+  }
+}
+
+void JsonCursor::skipRest() {
+  while (depth_ > 0) {
+    const std::size_t at = depth_ - 1;
+    if (levels_[at].object) {
+      syncFrontier(levels_[at]);
+      while (!levels_[at].closed && scanMember(levels_[at])) {
+        skipValue();
+      }
+    } else {
+      while (toElement(levels_[at].hasIndex ? levels_[at].index + 1 : 0)) {
+        skipValue();
+      }
+    }
+    pop();
+  }
+  finish();
+}
+
+std::uint64_t JsonCursor::valueOffset() const {
+  if (depth_ == 0) {
+    return documentStart_;
+  }
+  const Level& level = levels_[depth_ - 1];
+  if (level.object && level.current != noMember) {
+    return level.members[level.current].valueOffset;
+  }
+  if (!level.object && level.hasIndex) {
+    return level.elementOffset;
+  }
+  return level.start;
+}
+
+void JsonCursor::refuseNoted() {
+  finished_ = true;
+  throw problems_.error(text_);
 }
 
 std::string JsonCursor::levelPath(std::size_t depth) const {
@@ -666,25 +761,77 @@ std::string JsonCursor::pathWithKey(std::string_view key) const {
   return levelPath(depth_) + "/" + quotedInMessage(key);
 }
 
-void JsonCursor::failAt(std::uint64_t offset) {
-  const StopPlace stop = stopPlaceOf(text_, &offset);
-  throw InputError::atLine(fileName_, stop.place.line, stop.place.column, syntaxProblem(stop));
+void JsonCursor::failAt(std::uint64_t offset, std::string slip) {
+  problems_.addSyntax(offset, std::move(slip));
+  refuseNoted();
 }
 
-void JsonCursor::failAtEnd() {
-  if (text_.size() == 0) {
-    const StopPlace stop = stopPlaceOf(text_, nullptr);
-    throw InputError::atLine(fileName_, stop.place.line, stop.place.column, syntaxProblem(stop));
+void JsonCursor::failAtEnd() { failAt(text_.size()); }
+
+std::optional<std::string> JsonCursor::characterInSyntaxAt(std::uint64_t offset) {
+  const std::string bytes = text_.copy(offset, std::min(offset + 4, text_.size()));
+  std::size_t read = 0;
+  const std::optional<char32_t> character = nextUtf8Character(bytes, read);
+  if (!character || *character < 0x80) {
+    return std::nullopt;
   }
-  failAt(text_.size() - 1);
+  std::string shown = "JSON の構文の中に「" + quotedInMessage(bytes.substr(0, read)) + "」（" +
+                      codePointName(*character) + "）があります";
+  if (const char32_t half = halfWidthOf(*character); half == U'"') {
+    shown += " (JSON の文字列とキーは半角の \" で囲みます)";
+  } else if (half == U' ') {
+    shown += " (空白は半角で書きます)";
+  } else if (half != 0) {
+    shown += " (半角の「" + std::string(1, static_cast<char>(half)) + "」で書きます)";
+  }
+  return shown;
 }
 
-void JsonCursor::failUnexpected() {
-  // The token that is not in its place, read whole, as far as it is one.
+void JsonCursor::failUnexpected(Expected expected) {
   const int next = byte();
   if (next < 0) {
     failAtEnd();
   }
+  // A character beyond ASCII where the syntax has its own: a curly quote, a
+  // full-width letter (not Shift_JIS, whose bytes are no UTF-8).
+  if (next >= 0x80) {
+    if (std::optional<std::string> character = characterInSyntaxAt(position_)) {
+      failAt(position_, std::move(*character));
+    }
+    failAt(position_);
+  }
+  const auto spelt = [&](std::string_view word) { return text_.copy(position_, position_ + word.size()) == word; };
+  switch (expected) {
+    case Expected::value:
+      for (const std::string_view word : {"NaN", "Infinity", "-Infinity"}) {
+        if (spelt(word)) {
+          failAt(position_, std::string(word) + " は JSON では書けません (JSON の数は有限の 10 進数だけです)");
+        }
+      }
+      if (next == '+') {
+        failAt(position_, "数の前に + は書けません (正の数は符号なしで書きます)");
+      }
+      break;
+    case Expected::key:
+      if (isKeyLetter(next)) {
+        failAt(position_, "キーが \" で囲まれていません (JSON のキーは \"wordA\" のように書きます)");
+      }
+      break;
+    case Expected::memberEnd:
+    case Expected::elementEnd:
+      if (next == '"' || (expected == Expected::elementEnd && startsValue(next))) {
+        failAt(position_, "コンマがありません (前の値との間に , が要ります)");
+      }
+      break;
+    case Expected::end:
+      if (next != '/' && next != '\'') {
+        failAt(position_, "JSON の値の後ろに余計なテキストがあります (ファイルに書ける値は 1 つです)");
+      }
+      break;
+    case Expected::colon:
+      break;
+  }
+  // The token that is not in its place, read whole, as far as it is one.
   if (next == '"') {
     readString(skipped_);
     failAt(position_ - 1);
@@ -704,21 +851,40 @@ void JsonCursor::failUnexpected() {
   failAt(position_);
 }
 
-void JsonCursor::failNumber(std::uint64_t begin, std::uint64_t end) {
-  const StopPlace stop = stopPlaceOf(text_, &begin);
-  throw InputError::atLine(fileName_, stop.place.line, stop.place.column,
-                           path() + ": 数 " + quotedInMessage(text_.copy(begin, end)) +
-                               " は大きすぎて、どのフィールドにも入りません (範囲外)");
+bool JsonCursor::noteOfText(std::uint64_t offset) {
+  // Text read again (a member asked for behind others, an array counted) was
+  // checked when it was first read, in order, and its mistakes noted then.
+  if (offset < textNotedTo_) {
+    return false;
+  }
+  textNotedTo_ = offset + 1;
+  return true;
 }
 
-void JsonCursor::failDuplicate(const Level& level, std::size_t earlier) {
-  const Member& member = level.members.back();
-  const std::uint64_t earlierOffset = level.members[earlier].keyOffset;
-  const StopPlace first = stopPlaceOf(text_, &earlierOffset);
-  const StopPlace second = stopPlaceOf(text_, &member.keyOffset);
-  throw InputError::atLine(fileName_, second.place.line, second.place.column,
-                           path() + ": キー \"" + quotedInMessage(member.key) +
-                               "\" がこのオブジェクトに 2 度あります (1 度目は " + first.place.text() + ")");
+void JsonCursor::noteNumber(std::uint64_t begin, std::uint64_t end) {
+  if (noteOfText(begin)) {
+    problems_.add(begin, path() + ": 数 " + quotedInMessage(text_.copy(begin, end)) +
+                             " は大きすぎて、どのフィールドにも入りません (範囲外)");
+  }
+  if (!goesOn_) {
+    refuseNoted();
+  }
+}
+
+void JsonCursor::noteDuplicate(Level& level, std::size_t earlier) {
+  Member& member = level.members.back();
+  // Taken, so that it is not also an unknown key.
+  member.taken = true;
+  --level.untaken;
+  if (noteOfText(member.keyOffset)) {
+    problems_.addNaming(
+        member.keyOffset,
+        path() + ": キー \"" + quotedInMessage(member.key) + "\" がこのオブジェクトに 2 度あります (1 度目は ",
+        level.members[earlier].keyOffset, ")");
+  }
+  if (!goesOn_) {
+    refuseNoted();
+  }
 }
 
 }  // namespace stagegen

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "json/json_problems.hpp"
 #include "json/json_text.hpp"
 
 namespace stagegen {
@@ -18,6 +19,11 @@ struct JsonNumber {
   bool negative = false;
   std::uint64_t magnitude = 0;  // of an integer
 };
+
+// Thrown past a value that a reader going on past mistakes (see
+// JsonCursor::goOnPastMistakes) has refused and noted: the reader that took
+// its mark skips the value and goes on.
+struct JsonValueRefused {};
 
 // Reads a JSON text in document order, a value at a time, holding only the
 // members' keys of the objects around the value being read: the pull parser
@@ -32,10 +38,16 @@ struct JsonNumber {
 // What no JSON reader could take is refused with an InputError that names
 // the file, the line and the column (in characters, as an editor counts
 // them) and, where there is one, the JSON path: a syntax error, said for
-// what it is where it is a common slip (a comma behind the last element, a
-// comment, a string in single quotes, a file saved as UTF-16 or
-// Shift_JIS); a key that an object holds twice, with both places; a number
-// that no field can hold.
+// what it is where it is a common slip (a missing comma, a key without
+// quotes, NaN or Infinity, a number with a leading zero, a + or 0x, a line
+// break in a string, an escape that JSON lacks, half of a surrogate pair,
+// text behind the document, a full-width character or curly quote in the
+// syntax, a comma behind the last element, a comment, a string in single
+// quotes, a file saved as UTF-16 or Shift_JIS); a key that an object holds
+// twice, with both places; a number that no field can hold. A syntax error
+// ends the reading. The other two are noted among the problems (problems())
+// and, for a reader that goes on past mistakes, read past; the refusal
+// then lists every problem noted before it.
 class JsonCursor {
  public:
   enum class Kind { object, array, string, number, literal };
@@ -43,6 +55,17 @@ class JsonCursor {
   JsonCursor(JsonText& text, std::string fileName);
 
   const std::string& fileName() const noexcept { return fileName_; }
+
+  // The mistakes noted so far, refused together by refuseNoted and by
+  // finish. A reader that goes on past mistakes notes its own here too; the
+  // cursor then goes on past a key twice and a number out of range, and
+  // throws JsonValueRefused where it reads such a number as a value.
+  JsonProblems& problems() noexcept { return problems_; }
+  void goOnPastMistakes() noexcept { goesOn_ = true; }
+  bool goesOnPastMistakes() const noexcept { return goesOn_; }
+  [[noreturn]] void refuseNoted();
+  // Whether the text was read to its end, or refused.
+  bool finished() const noexcept { return finished_; }
 
   // The kind of the value at the position.
   Kind peek();
@@ -57,6 +80,12 @@ class JsonCursor {
   // the members read so far and at the next one alone, never further.
   bool findNearMember(std::string_view key);
   std::optional<std::string> leaveObject();
+  // The same, giving every key never asked for, with its place.
+  struct KeyAt {
+    std::string key;
+    std::uint64_t offset = 0;
+  };
+  std::vector<KeyAt> leaveObjectListingUnasked();
   // An object read in the text's order, for one read only this way:
   // nextMember places the position on the value of the next member and gives
   // its key; nothing behind the last one.
@@ -88,8 +117,18 @@ class JsonCursor {
   Mark mark();
   void returnTo(const Mark& mark);
 
-  // Behind the document's value: nothing but blanks.
+  // Behind the document's value: nothing but blanks; then the problems
+  // noted, if any, are refused.
   void finish();
+  // Reads what is left of the values being read, behind the one just read,
+  // and finishes: for a reader that cannot go on, which still refuses any
+  // mistake of the text behind it.
+  void skipRest();
+
+  // How many objects and arrays are open around the position.
+  std::size_t depth() const noexcept { return depth_; }
+  // Where the value that path() names starts.
+  std::uint64_t valueOffset() const;
 
   // The JSON path of the value being read ("/" for the document), as
   // messages show it.
@@ -117,6 +156,8 @@ class JsonCursor {
     // Arrays: the element being read.
     std::size_t index = 0;
     bool hasIndex = false;
+    std::uint64_t elementOffset = 0;
+    std::uint64_t start = 0;  // of its { or [
   };
   static constexpr std::size_t noMember = static_cast<std::size_t>(-1);
 
@@ -139,16 +180,27 @@ class JsonCursor {
     bool overflow = false;  // of an integer's magnitude
   };
   ScannedNumber scanNumber();
+  JsonNumber readNumberAs(bool taken);
+  void readEscape(std::string& utf8);
 
-  [[noreturn]] void failAt(std::uint64_t offset);
+  // Where a token stands that is not in its place.
+  enum class Expected { value, key, colon, memberEnd, elementEnd, end };
+  [[noreturn]] void failAt(std::uint64_t offset, std::string slip = {});
   [[noreturn]] void failAtEnd();
-  [[noreturn]] void failUnexpected();
-  [[noreturn]] void failNumber(std::uint64_t begin, std::uint64_t end);
-  [[noreturn]] void failDuplicate(const Level& level, std::size_t earlier);
+  [[noreturn]] void failUnexpected(Expected expected);
+  void noteNumber(std::uint64_t begin, std::uint64_t end);
+  void noteDuplicate(Level& level, std::size_t earlier);
+  bool noteOfText(std::uint64_t offset);
+  std::optional<std::string> characterInSyntaxAt(std::uint64_t offset);
   std::string levelPath(std::size_t depth) const;
 
   JsonText& text_;
   std::string fileName_;
+  JsonProblems problems_;
+  bool goesOn_ = false;
+  bool finished_ = false;
+  std::uint64_t textNotedTo_ = 0;  // behind the last mistake of the text itself that was noted
+  std::uint64_t documentStart_ = 0;
   std::string_view window_;
   std::uint64_t windowStart_ = 0;
   std::uint64_t position_ = 0;

@@ -17,10 +17,11 @@ class PlaceTracker {
     const bool continues = (byte & 0xC0) == 0x80 && stop_.byte >= 0x80;
     if (!continues) {
       stop_.place = next_;
-      ++next_.column;
-      if (byte == '\n') {
+      if (byte == '\r' || (byte == '\n' && stop_.byte != '\r')) {
         ++next_.line;
         next_.column = 1;
+      } else if (byte != '\n') {  // the line feed of CR LF ends no second line
+        ++next_.column;
       }
     }
     if (stop_.inString) {
@@ -91,31 +92,37 @@ std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
   return bytes;
 }
 
-StopPlace stopPlaceOf(JsonText& text, const std::uint64_t* offset) {
+std::vector<StopPlace> stopPlacesOf(JsonText& text, const std::vector<std::uint64_t>& offsets) {
   PlaceTracker tracker;
   // The text's first two bytes, which tell UTF-16 however far reading went.
-  std::size_t first = 0;
-  for (const char byte : text.window(0).substr(0, 2)) {
-    tracker.stop().firstBytes[first++] = static_cast<unsigned char>(byte);
+  const std::string first = text.copy(0, std::min<std::uint64_t>(3, text.size()));
+  for (std::size_t index = 0; index < 2 && index < first.size(); ++index) {
+    tracker.stop().firstBytes[index] = static_cast<unsigned char>(first[index]);
   }
-  if (offset == nullptr) {
-    return tracker.stop();
-  }
-  std::uint64_t at = 0;
-  while (at <= *offset) {
-    const std::string_view window = text.window(at);
-    if (window.empty()) {
-      break;
+  // A byte order mark takes no column.
+  std::uint64_t at = first == "\xEF\xBB\xBF" ? 3 : 0;
+  std::vector<StopPlace> places;
+  places.reserve(offsets.size());
+  std::string chunk;
+  for (const std::uint64_t offset : offsets) {
+    const std::uint64_t through = std::min(offset + 1, text.size());
+    while (at < through) {
+      chunk = text.copy(at, std::min<std::uint64_t>(through, at + windowSize));
+      if (chunk.empty()) {  // a file that shrank meanwhile
+        at = through;
+        break;
+      }
+      for (const char byte : chunk) {
+        tracker.note(static_cast<unsigned char>(byte));
+      }
+      at += chunk.size();
     }
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), *offset + 1 - at));
-    for (std::size_t index = 0; index < count; ++index) {
-      tracker.note(static_cast<unsigned char>(window[index]));
-    }
-    at += count;
+    StopPlace place = tracker.stop();
+    const std::string behind = offset + 1 < text.size() ? text.copy(offset + 1, offset + 2) : std::string();
+    place.next = behind.empty() ? -1 : static_cast<unsigned char>(behind.front());
+    places.push_back(place);
   }
-  const std::string_view behind = text.window(*offset + 1);
-  tracker.stop().next = behind.empty() ? -1 : static_cast<unsigned char>(behind.front());
-  return tracker.stop();
+  return places;
 }
 
 }  // namespace stagegen

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stagegen {
 
@@ -38,7 +39,8 @@ class JsonText {
 };
 
 // A place in the text, as an editor shows it: line and column from 1, the
-// column counted in characters.
+// column counted in characters behind a byte order mark, a line ended by a
+// line feed, a carriage return or both.
 struct TextPlace {
   int line = 1;
   int column = 1;
@@ -57,8 +59,10 @@ struct StopPlace {
   int firstBytes[2] = {-1, -1};  // of the text
 };
 
-// The place of the byte at `offset`, counted from the text's start; with no
-// offset, the start of an empty text.
-StopPlace stopPlaceOf(JsonText& text, const std::uint64_t* offset);
+// The places of the bytes at `offsets` (in ascending order), found in one
+// pass from the text's start, which leaves the text's window as it is; an
+// offset at or behind the end is the last byte's (the start of an empty
+// text).
+std::vector<StopPlace> stopPlacesOf(JsonText& text, const std::vector<std::uint64_t>& offsets);
 
 }  // namespace stagegen

@@ -15,8 +15,7 @@ constexpr Byte carriageReturn = '\r';
 constexpr char fieldSeparator = ',';
 constexpr char quote = '"';
 
-// The most problems a refusal lists, one line each.
-constexpr std::size_t problemsShown = 20;
+constexpr std::size_t problemsShown = InputError::problemsShown;
 // The most characters of a field that a message quotes.
 constexpr std::size_t longestQuoted = 24;
 
@@ -322,18 +321,7 @@ void CsvProblems::throwIfAny() {
   if (count_ == 0) {
     return;
   }
-  std::string message;
-  for (const std::string& line : messages_) {
-    message += message.empty() ? "" : "\n";
-    message += line;
-  }
-  if (count_ > messages_.size()) {
-    message += '\n';
-    message +=
-        InputError::inFile(fileName_, "ほかにも " + std::to_string(count_ - messages_.size()) + " 件の誤りがあります。")
-            .what();
-  }
-  throw InputError::withMessage(fileName_, message);
+  throw InputError::ofProblems(fileName_, messages_, count_);
 }
 
 namespace {

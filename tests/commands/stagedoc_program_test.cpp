@@ -147,7 +147,8 @@ TEST(StagedocProgramTest, MessagesNameTheFilesAsGiven) {
   folder.write("g/bad.json", fixtures::bytesOf("{\"format\": \"flow\"}"));
   const auto refused = runStagedoc({"build", "g/bad.json", "g/out.flw"}, folder.path());
   EXPECT_EQ(refused.exitStatus, 65);
-  EXPECT_EQ(refused.standardError, redirectedOutputOf("g/bad.json: /: キー \"wordA\" がありません\n"));
+  EXPECT_EQ(refused.standardError.rfind(redirectedOutputOf("g/bad.json:1:1: /: キー \"wordA\" がありません\n"), 0), 0u)
+      << refused.standardError;
 }
 
 TEST(StagedocProgramTest, DumpsToStandardOutputOrAFileAndBuildsTheSameBytesBack) {
@@ -335,23 +336,32 @@ struct BuildErrorCase {
 
 TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
   const TemporaryFolder folder;
+  std::string missingFlowKeysButWordA;
+  for (const char* key : {"bytesA", "wordB", "text", "conditions", "auxRecords", "commands"}) {
+    missingFlowKeysButWordA += (missingFlowKeysButWordA.empty() ? "" : "\n") + std::string("bad.json:1:1: /: キー \"") +
+                               key + "\" がありません";
+  }
+  const std::string missingFlowKeys = "bad.json:1:1: /: キー \"wordA\" がありません\n" + missingFlowKeysButWordA;
   const std::vector<BuildErrorCase> cases = {
       {"{\n  \"format\": \"flow\",\n  x\n}",
-       "bad.json:3:3: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
+       "bad.json:3:3: JSON として読めません: キーが \" で囲まれていません (JSON のキーは \"wordA\" のように書きます)"},
       {"{\"format\": \"flow\", \"wordA\": \"\xff\"}",
        "bad.json:1:30: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
-      {"[]", "bad.json: /format: 形式 (stage|character|flow|worldmap|stageevent) の名前がありません"},
+      {"[]", "bad.json:1:1: /format: 形式 (stage|character|flow|worldmap|stageevent) の名前がありません"},
       {"{\"format\": \"map\"}",
-       "bad.json: /format: 形式は stage|character|flow|worldmap|stageevent のどれかでなければなりません"},
-      {"{\"format\": \"character\"}", "bad.json: /format: 形式が flow ではなく character です"},
-      {"{\"format\": \"flow\"}", "bad.json: /: キー \"wordA\" がありません"},
+       "bad.json:1:12: /format: 形式は stage|character|flow|worldmap|stageevent のどれかでなければなりません"},
+      {"{\"format\": \"character\"}", "bad.json:1:12: /format: 形式が flow ではなく character です"},
+      {"{\"format\": \"flow\"}", missingFlowKeys},
       // What no field holds, and the slips an editor makes, said as such.
       {"{\"format\": \"flow\", \"wordA\": 1e400}",
-       "bad.json:1:29: /wordA: 数 1e400 は大きすぎて、どのフィールドにも入りません (範囲外)"},
+       missingFlowKeysButWordA +
+           "\nbad.json:1:29: /wordA: 数 1e400 は大きすぎて、どのフィールドにも入りません (範囲外)"},
       {"{\"format\": \"flow\", \"x\": [0, -" + std::string(400, '9') + "]}",
-       "bad.json:1:29: /x/1: 数 -" + std::string(39, '9') + "… は大きすぎて、どのフィールドにも入りません (範囲外)"},
+       missingFlowKeys + "\nbad.json:1:20: /x: 不明なキーです\nbad.json:1:29: /x/1: 数 -" + std::string(39, '9') +
+           "… は大きすぎて、どのフィールドにも入りません (範囲外)"},
       {"{\"format\": \"flow\",\n \"wordA\": 1,\n \"wordA\": 2}",
-       "bad.json:3:2: /wordA: キー \"wordA\" がこのオブジェクトに 2 度あります (1 度目は 2:2)"},
+       missingFlowKeysButWordA +
+           "\nbad.json:3:2: /wordA: キー \"wordA\" がこのオブジェクトに 2 度あります (1 度目は 2:2)"},
       {"{\"format\": \"flow\", \"wordA\": [1, 2,]}",
        "bad.json:1:35: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)"},
       {"{\"format\": \"flow\", // a flow\n}",
@@ -364,13 +374,20 @@ TEST(StagedocProgramTest, BuildRefusesABadDumpAndWritesNothing) {
        "bad.json:1:29: JSON として読めません: Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)"},
       {"{\"format\": \"flow\", \"text\": \"プレイヤー\" x}",
        "bad.json:1:36: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
-      // A mistake of the text comes before what the document says, wherever it is.
+      // Every mistake that the text lets the build go on past, in the text's
+      // order; a syntax error ends the list.
       {"{\"format\": \"flow\", \"wordA\": \"1\", \"x\": {\"a\": 1, \"a\": 2}}",
-       "bad.json:1:48: /x/a: キー \"a\" がこのオブジェクトに 2 度あります (1 度目は 1:40)"},
+       missingFlowKeysButWordA +
+           "\nbad.json:1:29: /wordA: -2147483648 から 2147483647 までの整数でなければなりませんが、文字列 \"1\" です"
+           "\nbad.json:1:34: /x: 不明なキーです"
+           "\nbad.json:1:48: /x/a: キー \"a\" がこのオブジェクトに 2 度あります (1 度目は 1:40)"},
       {"{\"format\": \"map\", \"x\": [1, 2,]}",
+       "bad.json:1:12: /format: 形式は stage|character|flow|worldmap|stageevent のどれかでなければなりません\n"
        "bad.json:1:30: JSON として読めません: 最後の要素の後ろにコンマがあります (JSON では書けません)"},
       {"{\"format\": \"flow\"} {}",
-       "bad.json:1:20: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
+       missingFlowKeys +
+           "\nbad.json:1:20: JSON として読めません: JSON の値の後ろに余計なテキストがあります (ファイルに書ける値は 1 "
+           "つです)"},
       {"", "bad.json:1:1: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
   };
   for (const BuildErrorCase& testCase : cases) {

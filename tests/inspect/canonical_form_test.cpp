@@ -185,7 +185,7 @@ TEST(CanonicalFormTest, AnEditKeepsAStoredFormAndItsRemovalGivesTheCanonicalForm
     builtFileOf<Character>(atTheEnd, "test.json");
     ADD_FAILURE() << "a stored form away from its text is taken";
   } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()), "test.json: /name.stored: 不明なキーです");
+    EXPECT_EQ(std::string(error.what()), "test.json:106:3: /name.stored: 不明なキーです");
   }
 }
 

@@ -22,13 +22,6 @@ std::string dumpOf(const Record& record, std::string_view formatName = "flow") {
   return jsonTextOf(formatName, record);
 }
 
-// The record of a dump, as build makes its file; a refused dump throws the
-// InputError that names "test.json" and the JSON path.
-template <class Record>
-Record recordOfDump(const JsonValue& document) {
-  return readRecordFile<Record>(builtFileOf<Record>(compactJson(document), "test.json"), "test.json");
-}
-
 template <class Record>
 ByteBuffer builtBytes(const std::string& dump) {
   return builtFileOf<Record>(dump, "a.json");
@@ -62,12 +55,14 @@ inline void setAt(JsonValue& document, std::string_view pointer, JsonValue value
   *at = std::move(value);
 }
 
-// The value's JSON text as dump prints it (keys that need no escaping).
+// The value's JSON text as dump prints it.
 inline void printJson(const JsonValue& value, JsonPrinter& printer) {
   if (value.isObject()) {
     printer.beginObject();
     for (const JsonMember& member : value.members()) {
-      printer.key(member.key);
+      // A key as JSON writes it, without its quotes, which the printer adds.
+      const std::string key = compactJson(JsonValue(member.key));
+      printer.key(std::string_view(key).substr(1, key.size() - 2));
       printJson(member.value, printer);
     }
     printer.endObject();
@@ -87,6 +82,14 @@ inline std::string printedJson(const JsonValue& value) {
   printJson(value, printer);
   printer.finish();
   return text;
+}
+
+// The record of a dump, as build makes its file; a refused dump throws the
+// InputError that names "test.json", the place in the dump as printed
+// (printedJson) and the JSON path.
+template <class Record>
+Record recordOfDump(const JsonValue& document) {
+  return readRecordFile<Record>(builtFileOf<Record>(printedJson(document), "test.json"), "test.json");
 }
 
 }  // namespace stagegen::fixtures

@@ -286,61 +286,97 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
   const std::string shiftJis =
       "JSON として読めません: Shift_JIS で保存されたファイルのようです (UTF-8 で保存してください)";
   const std::string tooLarge = " は大きすぎて、どのフィールドにも入りません (範囲外)";
+  const std::string slip = "JSON として読めません: ";
+  const std::string afterDocument = slip + "JSON の値の後ろに余計なテキストがあります (ファイルに書ける値は 1 つです)";
+  const std::string missingComma = slip + "コンマがありません (前の値との間に , が要ります)";
+  const std::string unquotedKey = slip + "キーが \" で囲まれていません (JSON のキーは \"wordA\" のように書きます)";
+  const std::string badEscape =
+      "は JSON のエスケープではありません (書けるのは \\\" \\\\ \\/ \\b \\f \\n \\r \\t と "
+      "\\u に続く 16 進数 4 桁です)";
+  const std::string fourDigits = slip + "\\u の後ろには 16 進数の数字が 4 つ要ります";
+  const std::string loneSurrogate =
+      " はサロゲートの片方だけです (U+10000 以上の文字は \\uD83D\\uDE00 のように対で書きます)";
+  const std::string leadingZero = slip + "0 で始まる数は書けません (先頭の 0 を除いて書きます)";
+  const std::string hexNumber = slip + "16 進数の数は書けません (10 進数で書きます)";
+  const std::string notANumber = " は JSON では書けません (JSON の数は有限の 10 進数だけです)";
+  const std::string plusSign = slip + "数の前に + は書けません (正の数は符号なしで書きます)";
+  const std::string lineBreak = slip + "文字列の中で改行しています (文字列は同じ行で閉じ、改行は \\n と書きます)";
   const std::vector<Case> cases = {
       {"", "1:1: " + unreadable},
       {" \n ", "2:1: " + unreadable},
-      {"[1] x", "1:5: " + unreadable},
-      {"[1] 2", "1:5: " + unreadable},
-      {std::string("[1]\0", 4), "1:4: " + unreadable},
+      {"[1] x", "1:5: " + afterDocument},
+      {"[1] 2", "1:5: " + afterDocument},
+      {"{}\n}", "2:1: " + afterDocument},
+      {"[1] // c", "1:5: " + comment},
+      {std::string("[1]\0", 4), "1:4: " + afterDocument},
       {"[1,]", "1:4: " + trailingComma},
       {"{\"a\": 1,\n}", "2:1: " + trailingComma},
       {"[1,\n\n  ]", "3:3: " + trailingComma},
       {"[,]", "1:2: " + unreadable},
-      // A token out of its place is read whole: a number up to the byte
-      // behind it, a string or literal to its last byte.
-      {"[1 2]", "1:5: " + unreadable},
-      {"[1 2", "1:4: " + unreadable},
-      {std::string("[1 2\0]", 6), "1:5: " + unreadable},
-      {"[1 \"x\"]", "1:6: " + unreadable},
-      {"[1 true]", "1:7: " + unreadable},
-      {"[1 false]", "1:8: " + unreadable},
-      {"[1 null]", "1:7: " + unreadable},
+      // A value where a comma belongs: placed where the comma is missing.
+      {"[1 2]", "1:4: " + missingComma},
+      {"[1 2", "1:4: " + missingComma},
+      {std::string("[1 2\0]", 6), "1:4: " + missingComma},
+      {"[1 \"x\"]", "1:4: " + missingComma},
+      {"[1 true]", "1:4: " + missingComma},
+      {"[1 false]", "1:4: " + missingComma},
+      {"[1 null]", "1:4: " + missingComma},
+      {"[[1]\n[2]]", "2:1: " + missingComma},
+      {"[{} {}]", "1:5: " + missingComma},
+      {"{\"a\": 1\n \"b\": 2}", "2:2: " + missingComma},
+      // Any other token out of its place is read whole: a number up to the
+      // byte behind it, a string or literal to its last byte.
       {"[1 x]", "1:4: " + unreadable},
+      {"{\"a\": 1 2}", "1:10: " + unreadable},
+      {"[1}", "1:3: " + unreadable},
       {"[1", "1:2: " + unreadable},
       {"[tru]", "1:5: " + unreadable},
       {std::string("[t\0]", 4), "1:3: " + unreadable},
       {"[nul", "1:4: " + unreadable},
       {"{\"a\" 1}", "1:7: " + unreadable},
-      {"{\"a\": 1 \"b\": 2}", "1:11: " + unreadable},
-      {"{1: 2}", "1:3: " + unreadable},
+      {"{\"a\": 1 \"b\": 2}", "1:9: " + missingComma},
+      {"{1: 2}", "1:2: " + unquotedKey},
+      {"{a: 2}", "1:2: " + unquotedKey},
+      {"{\"a\": 1, wordA: 2}", "1:10: " + unquotedKey},
+      {"{_a: 2}", "1:2: " + unquotedKey},
+      {"{-: 2}", "1:3: " + unreadable},
       {"{\"a\"", "1:4: " + unreadable},
       {"// c\n[]", "1:1: " + comment},
       {"[1, /* c */ 2]", "1:5: " + comment},
       {"{'a': 1}", "1:2: " + singleQuote},
       {R"(["a\"b", 'x'])", "1:10: " + singleQuote},
-      {R"(["\'"])", "1:4: " + unreadable},  // inside a string, not a quote of one
-      {R"(["a\'"])", "1:5: " + unreadable},
+      {R"(["\'"])", "1:4: " + slip + "\\' " + badEscape},  // inside a string, not a quote of one
+      {R"(["a\'"])", "1:5: " + slip + "\\' " + badEscape},
       {R"(["", 'x'])", "1:6: " + singleQuote},
       // Strings.
       {"\"abc", "1:4: " + unreadable},
+      {"[\"ab\ncd\"]", "1:5: " + lineBreak},
+      {"[\"ab\r\ncd\"]", "1:5: " + lineBreak},
+      {"{\"a\":\r\"b\rc\"}", "2:3: " + lineBreak},
+      {"\"a\tb\"", "1:3: " + unreadable},
       {"\"a\x01\"", "1:3: " + unreadable},
       {"\"a\x1F\"", "1:3: " + unreadable},
       {std::string("\"a\0b\"", 5), "1:3: " + unreadable},
       {std::string("\"\\n\0\"", 5), "1:4: " + unreadable},
       {std::string("\"\\\0\"", 4), "1:3: " + unreadable},
       {std::string("\"\xE3\0\"", 4), "1:3: " + unreadable},
-      {std::string("\"\\u00\0\"", 7), "1:6: " + unreadable},
-      {R"("\x")", "1:3: " + unreadable},
+      {std::string("\"\\u00\0\"", 7), "1:6: " + fourDigits},
+      {R"("\x")", "1:3: " + slip + "\\x " + badEscape},
+      {R"("ab\x41")", "1:5: " + slip + "\\x " + badEscape},
+      {R"("\a")", "1:3: " + slip + "\\a " + badEscape},
+      {R"("\U0041")", "1:3: " + slip + "\\U " + badEscape},
       {"\"\\", "1:2: " + unreadable},
-      {R"("\u12G4")", "1:6: " + unreadable},
-      {R"("\u12")", "1:6: " + unreadable},
+      {R"("\u12G4")", "1:6: " + fourDigits},
+      {R"("\u12")", "1:6: " + fourDigits},
       {"\"\\u12", "1:5: " + unreadable},
-      {R"("\uD800")", "1:8: " + unreadable},
-      {R"("\uD800\u0041")", "1:13: " + unreadable},
-      {R"("\uDBFF\uDBFF")", "1:13: " + unreadable},
-      {R"("\uD800\uE000")", "1:13: " + unreadable},
-      {R"("\uDC00")", "1:7: " + unreadable},
-      {R"("\uDFFF")", "1:7: " + unreadable},
+      {R"("\uD800")", "1:2: " + slip + "\\uD800" + loneSurrogate},
+      {R"(["a", "b\ud800c"])", "1:9: " + slip + "\\ud800" + loneSurrogate},
+      {R"("\uD800\n")", "1:2: " + slip + "\\uD800" + loneSurrogate},
+      {R"("\uD800\u0041")", "1:2: " + slip + "\\uD800" + loneSurrogate},
+      {R"("\uDBFF\uDBFF")", "1:2: " + slip + "\\uDBFF" + loneSurrogate},
+      {R"("\uD800\uE000")", "1:2: " + slip + "\\uD800" + loneSurrogate},
+      {R"("\uDC00")", "1:2: " + slip + "\\uDC00" + loneSurrogate},
+      {R"("\uDFFF")", "1:2: " + slip + "\\uDFFF" + loneSurrogate},
       // UTF-8 that is malformed, overlong, a surrogate or beyond U+10FFFF;
       // a column counts characters.
       {"\"\x80\"", "1:2: " + unreadable},
@@ -371,6 +407,25 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"\"\xA0\"", "1:2: " + unreadable},
       {"\"\xE3\xDF\"", "1:3: " + shiftJis},
       {"\x83\x76", "1:1: " + shiftJis},
+      // Full-width characters and curly quotes where the syntax has its own,
+      // in UTF-8, named with their code points.
+      {"{“a”: 1}",
+       "1:2: " + slip + "JSON の構文の中に「“」（U+201C）があります (JSON の文字列とキーは半角の \" で囲みます)"},
+      {"[1, ‘a’]",
+       "1:5: " + slip + "JSON の構文の中に「‘」（U+2018）があります (JSON の文字列とキーは半角の \" で囲みます)"},
+      {"{\"a\"：1}", "1:5: " + slip + "JSON の構文の中に「：」（U+FF1A）があります (半角の「:」で書きます)"},
+      {"[１２]", "1:2: " + slip + "JSON の構文の中に「１」（U+FF11）があります (半角の「1」で書きます)"},
+      {"[1，2]", "1:3: " + slip + "JSON の構文の中に「，」（U+FF0C）があります (半角の「,」で書きます)"},
+      {"[1,\u3000 2]", "1:4: " + slip + "JSON の構文の中に「\u3000」（U+3000）があります (空白は半角で書きます)"},
+      {"[1,\u00A02]", "1:4: " + slip + "JSON の構文の中に「\u00A0」（U+00A0）があります (空白は半角で書きます)"},
+      {"[1, あ]", "1:5: " + slip + "JSON の構文の中に「あ」（U+3042）があります"},
+      {"[1]\n、", "2:1: " + slip + "JSON の構文の中に「、」（U+3001）があります (半角の「,」で書きます)"},
+      // Lines end at CR, LF or CR LF; a byte order mark takes no column.
+      {"[1,\r2,\r\r]", "4:1: " + trailingComma},
+      {"[1,\r\n2,\r\n]", "3:1: " + trailingComma},
+      {"[1,\n\r\n\r 2 x]", "4:4: " + unreadable},
+      {"\xEF\xBB\xBF[1,]", "1:4: " + trailingComma},
+      {"\xEF\xBB\xBF[1]\n2", "2:1: " + afterDocument},
       // UTF-16, with or without its byte order mark; a byte order mark of
       // UTF-8 that is cut short.
       {"\xFF\xFE[\0]\0", "1:1: " + utf16},
@@ -382,7 +437,15 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"\xEF\xBB[1]", "1:2: " + unreadable},
       {"\xEF", "1:1: " + unreadable},
       // Numbers.
-      {"01", "1:2: " + unreadable},
+      {"01", "1:1: " + leadingZero},
+      {"[1, 049]", "1:5: " + leadingZero},
+      {"-01", "1:1: " + leadingZero},
+      {"0x31", "1:1: " + hexNumber},
+      {"[-0X1F]", "1:2: " + hexNumber},
+      {"[NaN]", "1:2: " + slip + "NaN" + notANumber},
+      {"{\"a\": Infinity}", "1:7: " + slip + "Infinity" + notANumber},
+      {"-Infinity", "1:1: " + slip + "-Infinity" + notANumber},
+      {"[Nan]", "1:2: " + unreadable},
       {"-", "1:1: " + unreadable},
       {"-a", "1:2: " + unreadable},
       {std::string("[-\0]", 4), "1:3: " + unreadable},
@@ -392,7 +455,8 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"1e+", "1:3: " + unreadable},
       {"1ex", "1:3: " + unreadable},
       {".5", "1:1: " + unreadable},
-      {"+1", "1:1: " + unreadable},
+      {"+1", "1:1: " + plusSign},
+      {"[1, +49]", "1:5: " + plusSign},
       {"18446744073709551616", "1:1: /: 数 18446744073709551616" + tooLarge},
       {"99999999999999999999", "1:1: /: 数 99999999999999999999" + tooLarge},
       {"-9223372036854775809", "1:1: /: 数 -9223372036854775809" + tooLarge},
@@ -435,7 +499,8 @@ TEST(JsonCursor, ReadsAFileLargerThanItsWindowAcrossTheWindowsEdges) {
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "a.json:5:1: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)");
+              "a.json:5:1: JSON として読めません: JSON の値の後ろに余計なテキストがあります (ファイルに書ける値は 1 "
+              "つです)");
   }
 }
 
