@@ -579,13 +579,35 @@ void checkMapStageInfos(ByteSpan input) {
 const std::string jsonFileName = "stagedoc.json";
 
 // The file that build makes of a JSON text; nothing when the text is
-// refused. A refusal is one line that names the JSON file.
+// refused. A refusal lists up to 20 mistakes, each on a line that names the
+// JSON file and the mistake's line and column, and then how many more there
+// are.
 struct BuiltFile {
   DocumentFormat format;
   ByteBuffer bytes;
 };
+void checkBuildRefusalPlaces(const std::string& message) {
+  const std::string more = jsonFileName + ": ほかにも ";
+  for (std::size_t start = 0; start <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    const std::string_view line = std::string_view(message).substr(start, end - start);
+    std::size_t at = jsonFileName.size() + 1;
+    const auto digits = [&] {
+      const std::size_t first = at;
+      while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        ++at;
+      }
+      return at > first;
+    };
+    const bool placed = digits() && at < line.size() && line[at++] == ':' && digits() && line.substr(at, 2) == ": ";
+    if (!placed && !(end == message.size() && line.substr(0, more.size()) == more)) {
+      report(jsonFileName, "a refusal line without its line and column: " + message);
+    }
+    start = end + 1;
+  }
+}
 std::optional<BuiltFile> buildOrRefuse(ByteSpan input) {
-  return readOrRefuse(jsonFileName, input.size(), [&] {
+  try {
     JsonText text(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
     JsonBuild build(text, jsonFileName);
     return build.refusingTextFirst([&] {
@@ -594,7 +616,11 @@ std::optional<BuiltFile> buildOrRefuse(ByteSpan input) {
                          return build.record<typename decltype(type)::type>().whole();
                        })};
     });
-  });
+  } catch (const InputError& error) {
+    checkRefusal(error, jsonFileName, input.size(), InputError::problemsShown + 1);
+    checkBuildRefusalPlaces(error.what());
+    return std::nullopt;
+  }
 }
 
 // Whatever the JSON, what build accepts is a file that reads back, whose
