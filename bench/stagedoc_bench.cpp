@@ -10,9 +10,12 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench_stages.hpp"
+#include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
@@ -71,6 +74,51 @@ void StagedocBuild(benchmark::State& state) {
   state.counters["json_per_binary"] =
       static_cast<double>(dump.size()) / static_cast<double>(benchStage(mebibytes).bytes.size());
   state.counters["json_MiB"] = static_cast<double>(dump.size()) / static_cast<double>(mebibyte);
+}
+
+// The dump of a bench stage with one mistake near its end: the last integer
+// of the text given as a string (variant 0), which build notes and goes on
+// past, or a comma dropped behind it (variant 1), which ends the reading.
+const std::string& refusedDumpOf(std::size_t mebibytes, bool syntax) {
+  static std::map<std::pair<std::size_t, bool>, std::string> dumps;
+  std::string& dump = dumps[{mebibytes, syntax}];
+  if (dump.empty()) {
+    dump = dumpOf(mebibytes);
+    const std::size_t key = dump.rfind("\": 0,\n");
+    if (syntax) {
+      dump.erase(key + 4, 1);
+    } else {
+      dump.replace(key + 3, 1, "\"0\"");
+    }
+  }
+  return dump;
+}
+
+// Building as StagedocBuild does from a dump that is refused near its end:
+// the refusal costs what reading the text to there costs, and no more.
+// Counters: the refusal's lines (refusal_lines).
+void StagedocBuildRefused(benchmark::State& state) {
+  const auto mebibytes = static_cast<std::size_t>(state.range(0));
+  const std::string& dump = refusedDumpOf(mebibytes, state.range(1) == 1);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    startAsAFreshProcess(state);
+    JsonText text(dump);
+    JsonBuild build(text, "stage.json");
+    try {
+      build.refusingTextFirst([&] {
+        build.format();
+        build.record<Stage>().passOn([](ByteSpan chunk) { benchmark::DoNotOptimize(chunk.data()); });
+      });
+      state.SkipWithError("the dump was not refused");
+      return;
+    } catch (const InputError& error) {
+      const std::string_view message = error.what();
+      lines = static_cast<std::size_t>(std::count(message.begin(), message.end(), '\n')) + 1;
+    }
+  }
+  countBytes(state, benchStage(mebibytes).bytes.size());
+  state.counters["refusal_lines"] = static_cast<double>(lines);
 }
 
 // Counters, in MiB: the template stage and its dump; the peaks of
@@ -186,6 +234,7 @@ void stageSizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(StagedocDump)->Apply(stageSizes);
 BENCHMARK(StagedocBuild)->Apply(stageSizes);
+BENCHMARK(StagedocBuildRefused)->ArgsProduct({{16, 128}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StagedocPeakMemory)->Apply(stageSizes)->Iterations(1);
 BENCHMARK(StagedocDumpProgram)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StagedocDiff)
