@@ -403,6 +403,7 @@ void JsonCursor::returnTo(const Mark& mark) {
 void JsonCursor::readString(std::string& utf8) {
   utf8.clear();
   advance();
+  inString_ = true;
   for (;;) {
     if (byte() < 0) {
       failAtEnd();
@@ -426,6 +427,7 @@ void JsonCursor::readString(std::string& utf8) {
     const auto next = static_cast<unsigned char>(*plain);
     if (next == '"') {
       advance();
+      inString_ = false;
       return;
     }
     if (next == '\\') {
@@ -734,7 +736,10 @@ std::uint64_t JsonCursor::valueOffset() const {
 
 void JsonCursor::refuseNoted() {
   finished_ = true;
-  throw problems_.error(text_);
+  const InputError error = problems_.error(text_);
+  // Finding the places moved the text's window.
+  window_ = {};
+  throw error;
 }
 
 std::string JsonCursor::levelPath(std::size_t depth) const {
@@ -762,7 +767,7 @@ std::string JsonCursor::pathWithKey(std::string_view key) const {
 }
 
 void JsonCursor::failAt(std::uint64_t offset, std::string slip) {
-  problems_.addSyntax(offset, std::move(slip));
+  problems_.addSyntax(offset, stopAt(text_, offset, inString_), std::move(slip));
   refuseNoted();
 }
 

@@ -199,6 +199,7 @@ class JsonCursor {
   JsonProblems problems_;
   bool goesOn_ = false;
   bool finished_ = false;
+  bool inString_ = false;          // reading a string's characters
   std::uint64_t textNotedTo_ = 0;  // behind the last mistake of the text itself that was noted
   std::uint64_t documentStart_ = 0;
   std::string_view window_;

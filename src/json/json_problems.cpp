@@ -26,15 +26,15 @@ void JsonProblems::keepFirstOnly() const {
 }
 
 void JsonProblems::add(std::uint64_t offset, std::string problem) {
-  keep(Problem{offset, 0, std::move(problem), std::nullopt, {}, false});
+  keep(Problem{offset, 0, std::move(problem), std::nullopt, {}, std::nullopt});
 }
 
 void JsonProblems::addNaming(std::uint64_t offset, std::string before, std::uint64_t other, std::string after) {
-  keep(Problem{offset, 0, std::move(before), other, std::move(after), false});
+  keep(Problem{offset, 0, std::move(before), other, std::move(after), std::nullopt});
 }
 
-void JsonProblems::addSyntax(std::uint64_t offset, std::string slip) {
-  keep(Problem{offset, 0, std::move(slip), std::nullopt, {}, true});
+void JsonProblems::addSyntax(std::uint64_t offset, const StopPlace& stop, std::string slip) {
+  keep(Problem{offset, 0, std::move(slip), std::nullopt, {}, stop});
 }
 
 InputError JsonProblems::error(JsonText& text) const {
@@ -48,18 +48,18 @@ InputError JsonProblems::error(JsonText& text) const {
   }
   std::ranges::sort(offsets);
   offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-  const std::vector<StopPlace> places = stopPlacesOf(text, offsets);
-  const auto placeOf = [&](std::uint64_t offset) -> const StopPlace& {
+  const std::vector<TextPlace> places = placesOf(text, offsets);
+  const auto placeOf = [&](std::uint64_t offset) -> const TextPlace& {
     return places[static_cast<std::size_t>(std::ranges::lower_bound(offsets, offset) - offsets.begin())];
   };
   std::vector<std::string> lines;
   for (const Problem& problem : kept_) {
-    const StopPlace& stop = placeOf(problem.offset);
-    std::string worded = problem.syntax ? syntaxProblemText(stop, problem.text) : problem.text;
+    const TextPlace& place = placeOf(problem.offset);
+    std::string worded = problem.syntax ? syntaxProblemText(*problem.syntax, problem.text) : problem.text;
     if (problem.other) {
-      worded += placeOf(*problem.other).place.text() + problem.behindOther;
+      worded += placeOf(*problem.other).text() + problem.behindOther;
     }
-    lines.push_back(InputError::atLine(fileName_, stop.place.line, stop.place.column, worded).what());
+    lines.push_back(InputError::atLine(fileName_, place.line, place.column, worded).what());
   }
   return InputError::ofProblems(fileName_, lines, count_);
 }

@@ -27,10 +27,10 @@ class JsonProblems {
   // A problem that names a second place: `before`, the "line:column" of
   // `other`, `after`.
   void addNaming(std::uint64_t offset, std::string before, std::uint64_t other, std::string after);
-  // The syntax error at the byte where reading stopped: `slip` says what it
-  // is, or, when empty, what the bytes there look like says it (see
-  // syntaxProblemText).
-  void addSyntax(std::uint64_t offset, std::string slip);
+  // The syntax error at the byte where reading stopped, which `stop`
+  // describes: `slip` says what it is, or, when empty, what the bytes there
+  // look like says it (see syntaxProblemText).
+  void addSyntax(std::uint64_t offset, const StopPlace& stop, std::string slip);
 
   std::size_t count() const noexcept { return count_; }
 
@@ -44,7 +44,7 @@ class JsonProblems {
     std::string text;
     std::optional<std::uint64_t> other;
     std::string behindOther;
-    bool syntax = false;
+    std::optional<StopPlace> syntax;
   };
   void keep(Problem problem);
   void keepFirstOnly() const;

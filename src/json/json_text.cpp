@@ -8,48 +8,56 @@ namespace {
 constexpr std::size_t windowSize = std::size_t{1} << 20;
 
 bool isWhitespace(int byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
-// Follows the text byte by byte as a reader does, keeping what a refusal
-// says of the last byte read.
-class PlaceTracker {
+// Counts lines and columns over the text in order, a run of bytes at a time:
+// the common run, without a carriage return, by counts that the compiler
+// vectorizes.
+class PlaceCounter {
  public:
-  void note(int byte) {
-    const bool continues = (byte & 0xC0) == 0x80 && stop_.byte >= 0x80;
-    if (!continues) {
-      stop_.place = next_;
-      if (byte == '\r' || (byte == '\n' && stop_.byte != '\r')) {
-        ++next_.line;
-        next_.column = 1;
-      } else if (byte != '\n') {  // the line feed of CR LF ends no second line
-        ++next_.column;
-      }
+  void pass(std::string_view run) {
+    if (run.empty()) {
+      return;
     }
-    if (stop_.inString) {
-      if (escaped_) {
-        escaped_ = false;
-      } else if (byte == '\\') {
-        escaped_ = true;
-      } else if (byte == '"') {
-        stop_.inString = false;
-      }
-    } else {
-      if (byte == '"') {
-        stop_.inString = true;
-      }
-      if (!isWhitespace(byte)) {
-        stop_.significantBefore = significant_;
-        significant_ = byte;
-      }
+    if (run.find('\r') != std::string_view::npos || (afterCarriageReturn_ && run.front() == '\n')) {
+      passByteByByte(run);
+      return;
     }
-    stop_.byte = byte;
+    std::size_t lineFeeds = 0;
+    for (const char byte : run) {
+      lineFeeds += byte == '\n' ? 1 : 0;
+    }
+    std::string_view lastLine = run;
+    if (lineFeeds > 0) {
+      place_.line += static_cast<int>(lineFeeds);
+      place_.column = 1;
+      lastLine = run.substr(run.rfind('\n') + 1);
+    }
+    int characters = 0;
+    for (const char byte : lastLine) {
+      characters += startsCharacter(byte) ? 1 : 0;
+    }
+    place_.column += characters;
+    afterCarriageReturn_ = false;
   }
-  StopPlace& stop() { return stop_; }
+  // The place of the next byte, were it to start a character.
+  const TextPlace& place() const { return place_; }
 
  private:
-  StopPlace stop_;
-  TextPlace next_;
-  int significant_ = -1;
-  bool escaped_ = false;
+  void passByteByByte(std::string_view run) {
+    for (const char byte : run) {
+      if (byte == '\r' || (byte == '\n' && !afterCarriageReturn_)) {
+        ++place_.line;
+        place_.column = 1;
+      } else if (byte != '\n' && startsCharacter(byte)) {  // the line feed of CR LF ends no second line
+        ++place_.column;
+      }
+      afterCarriageReturn_ = byte == '\r';
+    }
+  }
+
+  TextPlace place_;
+  bool afterCarriageReturn_ = false;
 };
 
 }  // namespace
@@ -92,34 +100,64 @@ std::string JsonText::copy(std::uint64_t begin, std::uint64_t end) {
   return bytes;
 }
 
-std::vector<StopPlace> stopPlacesOf(JsonText& text, const std::vector<std::uint64_t>& offsets) {
-  PlaceTracker tracker;
-  // The text's first two bytes, which tell UTF-16 however far reading went.
-  const std::string first = text.copy(0, std::min<std::uint64_t>(3, text.size()));
-  for (std::size_t index = 0; index < 2 && index < first.size(); ++index) {
-    tracker.stop().firstBytes[index] = static_cast<unsigned char>(first[index]);
+StopPlace stopAt(JsonText& text, std::uint64_t offset, bool inString) {
+  StopPlace stop;
+  stop.inString = inString;
+  const std::string first = text.copy(0, std::min<std::uint64_t>(2, text.size()));
+  for (std::size_t index = 0; index < first.size(); ++index) {
+    stop.firstBytes[index] = static_cast<unsigned char>(first[index]);
   }
-  // A byte order mark takes no column.
-  std::uint64_t at = first == "\xEF\xBB\xBF" ? 3 : 0;
-  std::vector<StopPlace> places;
-  places.reserve(offsets.size());
-  std::string chunk;
-  for (const std::uint64_t offset : offsets) {
-    const std::uint64_t through = std::min(offset + 1, text.size());
-    while (at < through) {
-      chunk = text.copy(at, std::min<std::uint64_t>(through, at + windowSize));
-      if (chunk.empty()) {  // a file that shrank meanwhile
-        at = through;
+  if (text.size() == 0) {
+    return stop;
+  }
+  offset = std::min(offset, text.size() - 1);
+  const std::string bytes = text.copy(offset, std::min(offset + 2, text.size()));
+  stop.byte = static_cast<unsigned char>(bytes[0]);
+  stop.next = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : -1;
+  // The byte before it that is not blank: outside a string, as the byte is,
+  // if it is no quote.
+  for (std::uint64_t end = offset; end > 0 && stop.significantBefore < 0;) {
+    const std::uint64_t begin = end > 256 ? end - 256 : 0;
+    const std::string before = text.copy(begin, end);
+    for (std::size_t index = before.size(); index-- > 0;) {
+      if (!isWhitespace(static_cast<unsigned char>(before[index]))) {
+        stop.significantBefore = static_cast<unsigned char>(before[index]);
         break;
       }
-      for (const char byte : chunk) {
-        tracker.note(static_cast<unsigned char>(byte));
-      }
-      at += chunk.size();
     }
-    StopPlace place = tracker.stop();
-    const std::string behind = offset + 1 < text.size() ? text.copy(offset + 1, offset + 2) : std::string();
-    place.next = behind.empty() ? -1 : static_cast<unsigned char>(behind.front());
+    end = begin;
+  }
+  return stop;
+}
+
+std::vector<TextPlace> placesOf(JsonText& text, const std::vector<std::uint64_t>& offsets) {
+  PlaceCounter counter;
+  // A byte order mark takes no column.
+  std::uint64_t at = text.copy(0, std::min<std::uint64_t>(3, text.size())) == "\xEF\xBB\xBF" ? 3 : 0;
+  std::vector<TextPlace> places;
+  places.reserve(offsets.size());
+  for (std::uint64_t offset : offsets) {
+    if (text.size() > 0) {
+      offset = std::min(offset, text.size() - 1);
+    }
+    while (at < offset) {
+      const std::string_view window = text.window(at);
+      if (window.empty()) {  // a file that shrank meanwhile
+        break;
+      }
+      const std::string_view run =
+          window.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), offset - at)));
+      counter.pass(run);
+      at += run.size();
+    }
+    TextPlace place = counter.place();
+    // A byte that goes on with the character before it is that character's.
+    if (offset > 0 && offset < text.size()) {
+      const std::string around = text.copy(offset - 1, offset + 1);
+      if (around.size() == 2 && !startsCharacter(around[1]) && static_cast<unsigned char>(around[0]) >= 0x80) {
+        place.column = std::max(1, place.column - 1);
+      }
+    }
     places.push_back(place);
   }
   return places;

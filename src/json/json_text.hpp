@@ -59,10 +59,13 @@ struct StopPlace {
   int firstBytes[2] = {-1, -1};  // of the text
 };
 
+// What the bytes at `offset` (behind the end: the last byte) look like, for
+// a refusal (all of StopPlace but its place); `inString` as the reader knew.
+StopPlace stopAt(JsonText& text, std::uint64_t offset, bool inString);
+
 // The places of the bytes at `offsets` (in ascending order), found in one
-// pass from the text's start, which leaves the text's window as it is; an
-// offset at or behind the end is the last byte's (the start of an empty
-// text).
-std::vector<StopPlace> stopPlacesOf(JsonText& text, const std::vector<std::uint64_t>& offsets);
+// pass from the text's start; an offset at or behind the end is the last
+// byte's (the start of an empty text).
+std::vector<TextPlace> placesOf(JsonText& text, const std::vector<std::uint64_t>& offsets);
 
 }  // namespace stagegen
