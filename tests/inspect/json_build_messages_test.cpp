@@ -119,6 +119,14 @@ TEST(JsonBuildMessages, SayWhereEachMistakeIsAndWhatIsThere) {
       {"a command number of the wrong kind",
        edited({{"\"commandNumber\": 3", "\"commandNumber\": \"3\", \"payload\": 1"}}),
        "f.json:15:24: /commands/0/commandNumber: -128 から 127 までの整数でなければなりませんが、文字列 \"3\" です"},
+      // A key missing from an object left at a mistake behind it is told too.
+      {"a missing key in a payload refused behind it",
+       edited({{"\"commandNumber\": 3", "\"commandNumber\": 17, \"payload\": {\"image\": \"" + std::string(176, '0') +
+                                            "\", \"text\": \"x\"}"}}),
+       "f.json:15:39: /commands/0/payload: キー \"layout\" がありません\n"
+       "f.json:15:237: /commands/0/payload/text: 2 バイト以上でなければなりません (バイトのないテキストは {\"count\": "
+       "0} "
+       "などと書きます)"},
       {"a missing command number", edited({{"\"commandNumber\": 3", "\"payload\": 1"}}),
        "f.json:12:5: /commands/0: キー \"commandNumber\" がありません"},
       {"a key twice beside a value",
