@@ -505,16 +505,20 @@ TEST(JsonCursor, ReadsAFileLargerThanItsWindowAcrossTheWindowsEdges) {
 }
 
 // Lines counted over the windows of a file: a CR LF whose two bytes are in
-// two windows ends one line, and so does a CR alone.
+// two windows ends one line, and so does a CR alone; the second window has
+// line feeds only.
 TEST(JsonCursor, CountsLineEndsAcrossTheWindowsEdges) {
   const fixtures::TemporaryFolder folder;
   // Elements of four bytes from offset 1: the CR of element k is at 4k + 3,
-  // the last byte of the first window for k = 2^18 - 1.
-  const std::size_t elements = (std::size_t{1} << 18) + 10;
+  // the last byte of the first window for the last of 2^18 of them.
+  const std::size_t first = std::size_t{1} << 18;
   for (const std::string lineEnd : {"\r\n", "\r "}) {
     std::string json = "[";
-    for (std::size_t index = 0; index < elements; ++index) {
+    for (std::size_t index = 0; index < first; ++index) {
       json += "0," + lineEnd;
+    }
+    for (std::size_t index = 0; index < 10; ++index) {
+      json += "0,\n";
     }
     folder.write("a.json", fixtures::bytesOf(json + "x]"));
     JsonText text = JsonText::ofFile(folder.pathOf("a.json"));
@@ -523,9 +527,9 @@ TEST(JsonCursor, CountsLineEndsAcrossTheWindowsEdges) {
       cursor.skipValue();
       ADD_FAILURE() << "accepted";
     } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()), "a.json:" + std::to_string(elements + 1) + ":" +
-                                               (lineEnd == "\r\n" ? "1" : "2") +
-                                               ": JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)");
+      EXPECT_EQ(std::string(error.what()), "a.json:" + std::to_string(first + 11) +
+                                               ":1: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)")
+          << lineEnd.size();
     }
   }
 }
