@@ -87,7 +87,7 @@ struct CommandLine {
   std::optional<std::string> output;
   GitTextForm form = GitTextForm::dump;
   bool forGit = false;       // diff as git's external diff
-  std::string schemaOption;  // schema: what it writes (--kaitai or --list)
+  std::string schemaOption;  // schema: what it writes (--kaitai, --json or --list)
   std::vector<std::string> files;
 };
 
@@ -117,7 +117,7 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
         usageError("--form の後に形式の版 (1 か 2) がありません");
       }
       line.form = arguments[++index] == "2" ? GitTextForm::placed : GitTextForm::dump;
-    } else if (line.command == "schema" && (argument == "--kaitai" || argument == "--list")) {
+    } else if (line.command == "schema" && (argument == "--kaitai" || argument == "--json" || argument == "--list")) {
       if (!line.schemaOption.empty()) {
         usageError("schema には " + line.schemaOption + " と " + argument + " を一緒に指定できません");
       }
@@ -140,7 +140,7 @@ void requireFiles(const CommandLine& line, std::size_t count, const char* what) 
   }
 }
 
-// schema --kaitai FORMAT, or schema --list.
+// schema --kaitai FORMAT, schema --json FORMAT, or schema --list.
 void writeSchema(const CommandLine& line) {
   if (line.schemaOption == "--list") {
     if (!line.files.empty()) {
@@ -150,13 +150,17 @@ void writeSchema(const CommandLine& line) {
     return;
   }
   if (line.schemaOption.empty() || line.files.size() != 1) {
-    usageError("schema には --kaitai 形式 か --list を指定します");
+    usageError("schema には --kaitai 形式、--json 形式 か --list を指定します");
   }
   const std::optional<DocumentFormat> format = formatNamed(line.files[0]);
   if (!format) {
     usageError("形式 \"" + line.files[0] + "\" はありません。形式は " + formatNames() + " です");
   }
-  writeKaitaiDescription(*format);
+  if (line.schemaOption == "--json") {
+    writeJsonSchema(*format);
+  } else {
+    writeKaitaiDescription(*format);
+  }
 }
 
 int run(const std::vector<std::string>& arguments) {

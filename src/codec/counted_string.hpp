@@ -102,6 +102,11 @@ struct StoredForm<std::string> {
     out.counted(CountedOutline{sizeof(std::int32_t), largestCountWithoutBytes, true});
   }
 
+  template <class Describer>
+  static void describeJson(Describer& out, const std::string& /*shape*/) {
+    out.text(false, 0);
+  }
+
   // The value of the ".stored" key of a text that write would not give back.
   template <class Presenter>
   static void showStored(Presenter& out, const StoredText& stored) {
@@ -148,6 +153,18 @@ struct StoredForm<std::string> {
     });
     taken.count = static_cast<std::int32_t>(taken.bytes.size());
     return taken;
+  }
+  // What takeStored accepts, apart from what it compares with the text.
+  template <class Describer>
+  static void describeStored(Describer& out) {
+    out.either(
+        [&] {
+          out.object([&] {
+            out.member(jsonCountKey,
+                       [&] { out.integer(std::numeric_limits<std::int32_t>::min(), largestCountWithoutBytes); });
+          });
+        },
+        [&] { out.object([&] { out.member(jsonBytesBehindKey, [&] { out.hexRun(true); }); }); });
   }
   template <class Out>
   static void writeStored(Out& out, const TakenStoredText& stored) {
@@ -226,6 +243,17 @@ struct StoredForm<CountedBlock> {
   template <class Outliner>
   static void outline(Outliner& out, const CountedBlock& /*shape*/) {
     out.counted(CountedOutline{sizeof(std::int32_t), largestCountWithoutBytes, false});
+  }
+
+  template <class Describer>
+  static void describeJson(Describer& out, const CountedBlock& /*shape*/) {
+    out.either([&] { out.text(true, 2); },
+               [&] {
+                 out.object([&] {
+                   out.member(jsonCountKey,
+                              [&] { out.integer(std::numeric_limits<std::int32_t>::min(), largestCountWithoutBytes); });
+                 });
+               });
   }
 };
 

@@ -31,6 +31,29 @@ namespace stagegen {
 //                           says so
 //   refuse(refusal, detail) refuses a value that the form cannot hold
 //                           (see TakeRefusal)
+//
+// A third function beside the pair, describeJson(out, shape), says which
+// JSON values take accepts, as calls to a describer (the JSON Schema's mode,
+// schema/json_schema_mode.hpp), for every value of the shape's kind at once:
+//   object(members), member(key, value), array(elements), emptyArray()
+//                           as above; an object has no other keys; array's
+//                           elements() describes any one element
+//   optionalMember(key, value)
+//                           a member that the object may lack
+//   either(first, second)   exactly one of two forms
+//   integer(least, most)    an integer from least to most
+//   constant(v)             the number v alone
+//   hex(size, mustBeZero)   a block of `size` bytes as hex(bytes) shows it;
+//                           the bytes at the offsets where mustBeZero(offset)
+//                           holds are 00 (hex(size) for none)
+//   hexRun(leadingZero)     hex digits of any number of bytes, as hexRun
+//                           takes them; with leadingZero, they begin with 00
+//                           when there are any
+//   text(zeroBytes, fewest) a record's text, as text(bytes) takes it, of at
+//                           least `fewest` bytes; zero bytes only when
+//                           zeroBytes
+// What take refuses of a value by what another value holds (a count that
+// must match other bytes, say) is left out: a describer sees no values.
 
 // Keys that more than one form uses.
 inline constexpr const char* jsonCountKey = "count";        // a count of its own: {"count": n}

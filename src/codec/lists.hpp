@@ -73,6 +73,9 @@ struct ListCountView {
 //                              how many it took
 //   outline(out)               its stored form for other tools (see
 //                              codec/stored_outline.hpp)
+//   describeJson(out, element) the JSON values that take accepts, as calls
+//                              to a describer, element() describing one
+//                              element
 template <class List>
 struct StoredCount;
 
@@ -128,6 +131,18 @@ struct CountForm {
   template <class Outliner>
   static void outline(Outliner& out) {
     out.listCount(CountedOutline{sizeof(Stored), largestCountWithoutElements, false});
+  }
+
+  // Either form, whichever the list's kind tries first.
+  template <class Describer, class Element>
+  static void describeJson(Describer& out, Element&& element) {
+    out.either([&] { out.array(element); },
+               [&] {
+                 out.object([&] {
+                   out.member(jsonCountKey, [&] { out.integer(std::numeric_limits<Stored>::min(), -1); });
+                   out.member(jsonElementsKey, [&] { out.emptyArray(); });
+                 });
+               });
   }
 
   // The elements as a JSON array: the count is as many as there are.

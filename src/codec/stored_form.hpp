@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 
@@ -39,6 +40,8 @@ namespace stagegen {
 //   void outline(out, shape)         its stored form for other tools, as
 //                                    calls to an outliner (see
 //                                    codec/stored_outline.hpp)
+//   void describeJson(out, shape)    the JSON values that take accepts, as
+//                                    calls to a describer (a JSON Schema)
 //   bool keepsEveryStoredForm        whether every stored form that reading
 //                                    accepts is written back byte for byte
 //                                    (a fixed-width value, say); the check of
@@ -118,6 +121,11 @@ struct StoredForm<T> {
   static void outline(Outliner& out, const T& /*shape*/) {
     out.integer(sizeof(T), std::is_signed_v<T>);
   }
+
+  template <class Describer>
+  static void describeJson(Describer& out, const T& /*shape*/) {
+    out.integer(std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+  }
 };
 
 // A block of bytes stored as they are.
@@ -145,6 +153,11 @@ struct StoredForm<std::array<Byte, N>> {
   template <class Outliner>
   static void outline(Outliner& out, const std::array<Byte, N>& /*shape*/) {
     out.bytes(N);
+  }
+
+  template <class Describer>
+  static void describeJson(Describer& out, const std::array<Byte, N>& /*shape*/) {
+    out.hex(N);
   }
 };
 

@@ -3,12 +3,18 @@
 #include <string>
 
 #include "console/standard_output.hpp"
+#include "schema/json_schema.hpp"
 #include "schema/kaitai_description.hpp"
 
 namespace stagegen {
 
 void writeKaitaiDescription(DocumentFormat format) {
   writeStandardOutput(kaitaiDescription(format));
+  flushStandardOutput();
+}
+
+void writeJsonSchema(DocumentFormat format) {
+  writeStandardOutput(jsonSchemaOf(format));
   flushStandardOutput();
 }
 

@@ -9,6 +9,9 @@ namespace stagegen {
 // The Kaitai Struct description (.ksy) of the format's files.
 void writeKaitaiDescription(DocumentFormat format);
 
+// The JSON Schema of the format's dumps.
+void writeJsonSchema(DocumentFormat format);
+
 // The names of the formats, one a line.
 void listSchemaFormats();
 

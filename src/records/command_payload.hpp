@@ -230,6 +230,38 @@ struct StoredForm<CommandPayload> {
       }
     });
   }
+  // The image bytes that are not stored, which the JSON form holds as 00:
+  // the gaps and the bytes reserved for the text.
+  template <class Range>
+  static void forEachUnstoredRange(const PayloadLayout& layout, Range&& range) {
+    for (const ImageRange& gap : layout.gapRanges()) {
+      range(gap);
+    }
+    if (layout.textKind != PayloadTextKind::none) {
+      range(layout.textRange);
+    }
+  }
+  // What take accepts into a payload of the shape's layout.
+  template <class Describer>
+  static void describeJson(Describer& out, const CommandPayload& shape) {
+    const PayloadLayout& layout = shape.layout();
+    const auto unstored = [&layout](std::size_t offset) {
+      bool held = false;
+      forEachUnstoredRange(
+          layout, [&](const ImageRange& range) { held = held || (offset >= range.offset && offset < range.end()); });
+      return held;
+    };
+    out.object([&] {
+      out.member(layoutKey, [&] { out.constant(shape.layoutNumber()); });
+      out.member(imageKey, [&] { out.hex(shape.imageSize(), unstored); });
+      if (layout.textKind == PayloadTextKind::text) {
+        out.member(textKey, [&] { StoredForm<std::string>::describeJson(out, std::string()); });
+        out.optionalMember(textStoredKey, [&] { StoredForm<std::string>::describeStored(out); });
+      } else if (layout.textKind == PayloadTextKind::verbatimBlock) {
+        out.member(textKey, [&] { StoredForm<CountedBlock>::describeJson(out, CountedBlock{}); });
+      }
+    });
+  }
   // Into a payload of the number's layout: the image is taken whole, and its
   // bytes that are not stored must be 0, as they would be lost on writing.
   // A text's "text.stored" is taken into `storedText`, when given.
@@ -253,12 +285,7 @@ struct StoredForm<CommandPayload> {
             }
           }
         };
-        for (const ImageRange& gap : payload.layout().gapRanges()) {
-          requireZero(gap);
-        }
-        if (payload.layout().textKind != PayloadTextKind::none) {
-          requireZero(payload.layout().textRange);
-        }
+        forEachUnstoredRange(payload.layout(), requireZero);
       });
       if (payload.layout().textKind == PayloadTextKind::text) {
         in.member(textKey, [&] {
