@@ -82,7 +82,7 @@ JsonValue textSchema(bool zeroBytes, std::size_t fewest) {
     // Code page 932 stores a character in one or two bytes.
     members.push_back({"minLength", (fewest + 1) / 2});
   }
-  const std::string byte = zeroBytes ? std::string(hexPair) : "([1-9A-Fa-f][0-9A-Fa-f]|0[1-9A-Fa-f])";
+  const std::string byte = zeroBytes ? std::string(hexPair) : "[1-9A-Fa-f][0-9A-Fa-f]|0[1-9A-Fa-f]";
   const std::string repeat = fewest == 0 ? "*" : "{" + std::to_string(fewest) + ",}";
   members.push_back({"properties", JsonValue::object({{"sjis", stringOf("^(" + byte + ")" + repeat + "$")}})});
   members.push_back({"required", JsonValue::array({"sjis"})});

@@ -13,6 +13,8 @@
 #include "chara/character.hpp"
 #include "codec/little_endian.hpp"
 #include "codec/record_file.hpp"
+#include "inspect/document_format.hpp"
+#include "schema/json_schema.hpp"
 #include "stagedoc_runner.hpp"
 #include "stagefile/stage_file.hpp"
 #include "support/byte_builder.hpp"
@@ -45,7 +47,8 @@ TEST(StagedocProgramTest, TellsItsVersionAndHowToUseIt) {
   EXPECT_EQ(version.standardOutput, redirectedOutputOf("stagedoc " STAGEGEN_VERSION "\n"));
   const auto help = runStagedoc({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
-  for (const char* command : {"dump", "build", "diff", "texts", "schema --kaitai", "schema --list", "例:"}) {
+  for (const char* command :
+       {"dump", "build", "diff", "texts", "schema --kaitai", "schema --json", "schema --list", "例:"}) {
     EXPECT_NE(help.standardOutput.find(redirectedOutputOf(command)), std::string::npos) << command;
   }
 }
@@ -79,14 +82,19 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
       {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv、schema) がありません" + help},
       {{"show", "a.cha"},
        "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv、schema です" + help},
-      {{"schema"}, "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
-      {{"schema", "character"}, "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
+      {{"schema"}, "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
+      {{"schema", "character"}, "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
       {{"schema", "--kaitai", "character", "flow"},
-       "stagedoc: schema には --kaitai 形式 か --list を指定します" + help},
+       "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
       {{"schema", "--kaitai", "map"},
        "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
       {{"schema", "--list", "flow"}, "stagedoc: schema --list の後には何も指定しません" + help},
       {{"schema", "--kaitai", "--list"}, "stagedoc: schema には --kaitai と --list を一緒に指定できません" + help},
+      {{"schema", "--json"}, "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
+      {{"schema", "--json", "map"},
+       "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
+      {{"schema", "--json", "--kaitai", "flow"},
+       "stagedoc: schema には --json と --kaitai を一緒に指定できません" + help},
       {{"schema", "--pretty", "flow"}, "stagedoc: schema にはオプション \"--pretty\" はありません" + help},
       {{"dump"}, "stagedoc: dump には ファイルを 1 つ を指定します" + help},
       {{"dump", "--format", "map", "a.bin"},
@@ -129,6 +137,17 @@ TEST(StagedocProgramTest, DescribesTheFormatsForOtherTools) {
   EXPECT_NE(kaitai.standardOutput.find("\n  - id: bytes_behind\n    size-eos: true\ntypes:\n"), std::string::npos);
   EXPECT_EQ(kaitai.standardError, "");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
+TEST(StagedocProgramTest, SchemaWritesTheJsonSchemaOfAFormatsDumps) {
+  const TemporaryFolder folder;
+  for (const DocumentFormatEntry& entry : documentFormats) {
+    const auto result = runStagedoc({"schema", "--json", std::string(entry.name)}, folder.path());
+    EXPECT_EQ(result.exitStatus, 0) << entry.name;
+    EXPECT_EQ(result.standardOutput, jsonSchemaOf(entry.format)) << entry.name;
+    EXPECT_EQ(result.standardError, "");
+  }
+  EXPECT_TRUE(folder.entries().empty());
 }
 
 TEST(StagedocProgramTest, MessagesNameTheFilesAsGiven) {

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""The JSON Schemas of stagedoc schema --json, held to a real validator.
+
+Every dump of the fuzzers' seeds and of the files in unusual forms is
+valid under its format's schema; every broken dump of the table below is
+refused by the schema and by stagedoc build alike.
+
+  check_json_schemas.py --stagedoc PATH --unusual PATH --formats INC --corpus DIR --work DIR
+
+--unusual is unusual_files, which writes the files in unusual forms;
+--formats is src/inspect/document_formats.inc, which names each format's
+fuzz target, whose seeds --corpus holds; --work is emptied and written.
+"""
+import argparse
+import copy
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+import jsonschema
+
+parser = argparse.ArgumentParser()
+for option in ("--stagedoc", "--unusual", "--formats", "--corpus", "--work"):
+    parser.add_argument(option, required=True)
+options = parser.parse_args()
+stagedoc, corpus, work = options.stagedoc, pathlib.Path(options.corpus), pathlib.Path(options.work)
+unusual = work / "unusual"
+# Each format's name and fuzz target, from its DOCUMENT_FORMAT line.
+targets = dict(
+    re.findall(r'^DOCUMENT_FORMAT\(\w+, \w+, "(\w+)",.* "(\w+)", \d+\)$',
+               pathlib.Path(options.formats).read_text(encoding="utf-8"), re.M))
+failures = []
+
+
+def run(*arguments):
+    return subprocess.run([stagedoc, *arguments], capture_output=True)
+
+
+def schema_of(format_name):
+    first, second = run("schema", "--json", format_name), run("schema", "--json", format_name)
+    assert first.returncode == 0, first.stderr.decode()
+    assert first.stdout == second.stdout, format_name + ": two runs differ"
+    schema = json.loads(first.stdout)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return schema, len(first.stdout)
+
+
+def dump_of(format_name, path):
+    out = work / "dump.json"
+    result = run("dump", "--format", format_name, str(path), "-o", str(out))
+    assert result.returncode == 0, f"{path}: {result.stderr.decode()}"
+    return json.loads(out.read_text(encoding="utf-8"))
+
+
+def refusals(validator, document):
+    return list(validator.iter_errors(document))
+
+
+# JSON pointers into a document.
+def parts(pointer):
+    return [int(part) if part.isdigit() else part for part in pointer.split("/")[1:]]
+
+
+def put(pointer, value):
+    def change(document):
+        *path, last = parts(pointer)
+        for part in path:
+            document = document[part]
+        document[last] = value
+    return change
+
+
+def drop(pointer):
+    def change(document):
+        *path, last = parts(pointer)
+        for part in path:
+            document = document[part]
+        del document[last]
+    return change
+
+
+def shorten(pointer):
+    def change(document):
+        *path, last = parts(pointer)
+        for part in path:
+            document = document[part]
+        document[last].pop()
+    return change
+
+
+def unstored_byte_set(document, schema):
+    """Sets the first image byte that a command's layout does not store."""
+    for command in document["commands"]:
+        for branch in schema["$defs"]["commands"]["oneOf"]:
+            numbers = branch["properties"]["commandNumber"].get("enum", [])
+            if command["commandNumber"] in numbers:
+                offset = 0
+                for kind, digits in re.findall(r"(\[0-9A-Fa-f\]|0)\{(\d+)\}", branch["properties"]["payload"]["properties"]["image"]["pattern"]):
+                    if kind == "0":
+                        image = command["payload"]["image"]
+                        whole = "".join(image) if isinstance(image, list) else image
+                        whole = whole[:offset] + "01" + whole[offset + 2:]
+                        command["payload"]["image"] = whole
+                        return
+                    offset += int(digits)
+    raise AssertionError("no command with an unstored image byte")
+
+
+def payload_of_other_number(document, schema):
+    """A command that keeps its payload but takes another layout's number."""
+    document["commands"][0]["commandNumber"] = document["commands"][1]["commandNumber"]
+
+
+# (format, seed of its fuzz target, what is broken, the change)
+broken = [
+    ("flow", "every-command-number", "a 32-bit value out of range", put("/wordA", 2**31)),
+    ("flow", "every-command-number", "a 32-bit value out of range below", put("/wordB", -2**31 - 1)),
+    ("flow", "every-command-number", "an 8-bit value out of range", put("/commands/0/headByte", 256)),
+    ("flow", "every-command-number", "a signed 8-bit number out of range", put("/commands/0/commandNumber", 128)),
+    ("flow", "every-command-number", "a missing key", drop("/wordB")),
+    ("flow", "every-command-number", "a missing payload", drop("/commands/0/payload")),
+    ("flow", "every-command-number", "a number as a string", put("/wordA", "0")),
+    ("flow", "every-command-number", "a fraction", put("/wordA", 0.5)),
+    ("flow", "every-command-number", "a block as a number", put("/bytesA", 0)),
+    ("flow", "every-command-number", "a block a byte short", put("/bytesA", "00" * 9)),
+    ("flow", "every-command-number", "a block a byte long", put("/bytesA", "00" * 11)),
+    ("flow", "every-command-number", "a block of odd digits", put("/bytesA", "0" * 19)),
+    ("flow", "every-command-number", "a block that is not hex", put("/bytesA", "ZZ" * 10)),
+    ("flow", "every-command-number", "a payload of another layout", put("/commands/0/payload/layout", 2)),
+    ("flow", "every-command-number", "a payload under another layout's number", payload_of_other_number),
+    ("flow", "every-command-number", "a payload beside a number without one", put("/commands/27/payload", {"layout": 1})),
+    ("flow", "every-command-number", "an image a byte short", put("/commands/0/payload/image", "00" * 37)),
+    ("flow", "every-command-number", "an unstored image byte not 00", unstored_byte_set),
+    ("flow", "every-command-number", "an unknown key", put("/extra", 1)),
+    ("flow", "every-command-number", "an unknown key in a command", put("/commands/1/extra", 1)),
+    ("flow", "every-command-number", "a verbatim text of one byte", put("/text", {"sjis": "41"})),
+    ("flow", "every-command-number", "a verbatim text's count that stores bytes", put("/text", {"count": 2})),
+    ("flow", "every-command-number", "a list's count that is not negative", put("/conditions", {"count": 0, "elements": []})),
+    ("flow", "every-command-number", "a list's count beside elements", put("/conditions", {"count": -1, "elements": [{}]})),
+    ("flow", "every-command-number", "a list as an object", put("/commands", {})),
+    ("flow", "every-command-number", "another format's name", put("/format", "character")),
+    ("flow", "every-command-number", "bytes behind the record of odd digits", put("/bytesBehind", "0")),
+    ("character", "example-default", "a 16-bit value out of range", put("/shortA", 32768)),
+    ("character", "example-default", "a fixed array a value short", shorten("/shortsA")),
+    ("character", "example-default", "a fixed array's value out of range", put("/shortsA/0", -32769)),
+    ("character", "example-default", "a record in a fixed array without a key", drop("/triplets/0/firstByte")),
+    ("character", "example-default", "a block line of the wrong length", put("/bytesC/0", "00" * 15)),
+    ("character", "example-default", "a block of too many lines", put("/bytesC", ["00" * 16] * 4)),
+    ("character", "example-default", "a text with a zero byte", put("/name", "a\u0000b")),
+    ("character", "example-default", "a text's bytes with a zero byte", put("/name", {"sjis": "4100"})),
+    ("character", "example-default", "a text as a number", put("/name", 1)),
+    ("character", "example-default", "a text's stored count that stores bytes", put("/name.stored", {"count": 2})),
+    ("character", "example-default", "bytes behind a text not from its zero", put("/name.stored", {"bytesBehind": "41"})),
+    ("character", "example-default", "a text's stored form of an unknown key", put("/name.stored", {"bytes": "00"})),
+    ("character", "example-default", "a flow without a key", drop("/flows/0/wordA")),
+    ("stage", "every-record-kind", "a table of a row too few", shorten("/table")),
+    ("stage", "every-record-kind", "a table row's text as a number", put("/table/0/text", 0)),
+    ("stage", "every-record-kind", "an item effect's count that is not negative", put("/palette/items/0/effects", {"count": 1, "elements": []})),
+    ("stage", "every-record-kind", "a payload beside an effect without one", put("/palette/items/0/effects/0/payload", "00")),
+    ("stage", "every-record-kind", "effect 2 without its block", put("/palette/items/0/effects/0/effectNumber", 2)),
+    ("stage", "every-record-kind", "a negative count of a list with elements", put("/numberedPieces/elements", [{}])),
+    ("stage", "every-record-kind", "a palette without its items", drop("/palette/items")),
+    ("worldmap", "example", "a header of a value too many", put("/header", [0] * 12)),
+    ("worldmap", "example", "a number list's value out of range", put("/numbers/0", 2**31)),
+    ("worldmap", "example", "an event's record without its second text", drop("/events/0/records/0/text2")),
+    ("stageevent", "example", "a text as an array", put("/text", ["41"])),
+    ("stageevent", "example", "a record's value as null", put("/records/0/values/0", None)),
+]
+
+
+def check_dumps(schemas):
+    dumped = 0
+    for format_name, (schema, _) in schemas.items():
+        validator = jsonschema.Draft202012Validator(schema)
+        files = sorted((corpus / targets[format_name]).iterdir()) + sorted((unusual / format_name).iterdir())
+        for path in files:
+            document = dump_of(format_name, path)
+            for error in refusals(validator, document)[:3]:
+                failures.append(f"{path}: {error.json_path}: {error.message[:200]}")
+            dumped += 1
+    return dumped
+
+
+def check_broken(schemas):
+    refused = 0
+    bases = {}
+    for format_name, seed, what, change in broken:
+        schema = schemas[format_name][0]
+        key = (format_name, seed)
+        if key not in bases:
+            bases[key] = dump_of(format_name, corpus / targets[format_name] / seed)
+            (work / "base.json").write_text(json.dumps(bases[key], ensure_ascii=False), encoding="utf-8")
+            built = run("build", "--format", format_name, str(work / "base.json"), str(work / "base.out"))
+            if built.returncode != 0:
+                failures.append(f"{format_name}/{seed}: the unbroken dump does not build: {built.stderr.decode()}")
+        document = copy.deepcopy(bases[key])
+        change(document) if change.__code__.co_argcount == 1 else change(document, schema)
+        path = work / "broken.json"
+        path.write_text(json.dumps(document, ensure_ascii=False), encoding="utf-8")
+        by_schema = bool(refusals(jsonschema.Draft202012Validator(schema), document))
+        built = run("build", "--format", format_name, str(path), str(work / "broken.out"))
+        by_build = built.returncode != 0
+        if not by_schema:
+            failures.append(f"{format_name}: {what}: the schema accepts it")
+        if not by_build:
+            failures.append(f"{format_name}: {what}: build accepts it")
+        refused += by_schema and by_build
+    return refused
+
+
+def main():
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    subprocess.run([options.unusual, str(unusual)], check=True)
+    assert len(targets) == 5, targets
+    schemas = {format_name: schema_of(format_name) for format_name in targets}
+    dumped = check_dumps(schemas)
+    refused = check_broken(schemas)
+    for format_name, (_, size) in schemas.items():
+        print(f"{format_name}: schema of {size} bytes")
+    print(f"{dumped} dumps valid under their schemas; {refused} of {len(broken)} broken dumps refused by both the schema and build")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+sys.exit(main())
