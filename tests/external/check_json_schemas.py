@@ -15,7 +15,6 @@ import argparse
 import copy
 import json
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -91,25 +90,20 @@ def shorten(pointer):
     return change
 
 
-def unstored_byte_set(document, schema):
-    """Sets the first image byte that a command's layout does not store."""
-    for command in document["commands"]:
-        for branch in schema["$defs"]["commands"]["oneOf"]:
-            numbers = branch["properties"]["commandNumber"].get("enum", [])
-            if command["commandNumber"] in numbers:
-                offset = 0
-                for kind, digits in re.findall(r"(\[0-9A-Fa-f\]|0)\{(\d+)\}", branch["properties"]["payload"]["properties"]["image"]["pattern"]):
-                    if kind == "0":
-                        image = command["payload"]["image"]
-                        whole = "".join(image) if isinstance(image, list) else image
-                        whole = whole[:offset] + "01" + whole[offset + 2:]
-                        command["payload"]["image"] = whole
-                        return
-                    offset += int(digits)
-    raise AssertionError("no command with an unstored image byte")
+def image_byte_set(number, offset):
+    """Sets the image byte at `offset` of the command of `number`."""
+    def change(document):
+        for command in document["commands"]:
+            if command["commandNumber"] == number:
+                image = command["payload"]["image"]
+                digits = "".join(image) if isinstance(image, list) else image
+                command["payload"]["image"] = digits[:2 * offset] + "01" + digits[2 * offset + 2:]
+                return
+        raise AssertionError(f"no command {number}")
+    return change
 
 
-def payload_of_other_number(document, schema):
+def payload_of_other_number(document):
     """A command that keeps its payload but takes another layout's number."""
     document["commands"][0]["commandNumber"] = document["commands"][1]["commandNumber"]
 
@@ -133,7 +127,8 @@ broken = [
     ("flow", "every-command-number", "a payload under another layout's number", payload_of_other_number),
     ("flow", "every-command-number", "a payload beside a number without one", put("/commands/27/payload", {"layout": 1})),
     ("flow", "every-command-number", "an image a byte short", put("/commands/0/payload/image", "00" * 37)),
-    ("flow", "every-command-number", "an unstored image byte not 00", unstored_byte_set),
+    ("flow", "every-command-number", "a byte of layout 19's gap not 00", image_byte_set(19, 14)),
+    ("flow", "every-command-number", "a byte of layout 19's text in the image not 00", image_byte_set(19, 20)),
     ("flow", "every-command-number", "an unknown key", put("/extra", 1)),
     ("flow", "every-command-number", "an unknown key in a command", put("/commands/1/extra", 1)),
     ("flow", "every-command-number", "a verbatim text of one byte", put("/text", {"sjis": "41"})),
@@ -197,7 +192,7 @@ def check_broken(schemas):
             if built.returncode != 0:
                 failures.append(f"{format_name}/{seed}: the unbroken dump does not build: {built.stderr.decode()}")
         document = copy.deepcopy(bases[key])
-        change(document) if change.__code__.co_argcount == 1 else change(document, schema)
+        change(document)
         path = work / "broken.json"
         path.write_text(json.dumps(document, ensure_ascii=False), encoding="utf-8")
         by_schema = bool(refusals(jsonschema.Draft202012Validator(schema), document))
