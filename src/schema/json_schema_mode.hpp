@@ -61,10 +61,12 @@ class JsonSchemaMode : public WalkModeDefaults {
   template <class T, class WalkInto>
   void fieldValue(const char* name, T& value, WalkInto&& walkInto) {
     using Plain = std::remove_const_t<T>;
-    JsonValue schema = Described<Plain> && definitions_.count(typeKey<Plain>()) != 0
-                           ? referenceSchema(definitionNames_[definitions_.at(typeKey<Plain>())])
-                           : valueOf([&] { walkInto(value); });
+    // A record that a list has defined already is referred to.
+    const auto defined = definitions_.find(typeKey<Plain>());
+    JsonValue schema = defined != definitions_.end() ? referenceSchema(definitionNames_[defined->second])
+                                                     : valueOf([&] { walkInto(value); });
     objects_.back().add(name, std::move(schema), true);
+    // A text's stored form, where it is not the one written, is a key of its own beside it.
     if constexpr (std::is_same_v<Plain, std::string>) {
       JsonValue stored = valueOf([&] { StoredForm<std::string>::describeStored(*this); });
       objects_.back().add(std::string(name) + jsonStoredSuffix, std::move(stored), false);
