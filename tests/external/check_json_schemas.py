@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """The JSON Schemas of stagedoc schema --json, held to a real validator.
 
-Every dump of the fuzzers' seeds and of the files in unusual forms is
-valid under its format's schema; every broken dump of the table below is
+Every dump of the fuzzers' seeds, of the files in unusual forms and of the
+example game folder (its templates and the generators' results) is valid
+under its format's schema; every broken dump of the table below is
 refused by the schema and by stagedoc build alike.
 
   check_json_schemas.py --stagedoc PATH --unusual PATH --formats INC --corpus DIR --work DIR
+                        --example-game PATH --tools PATH...
 
 --unusual is unusual_files, which writes the files in unusual forms;
 --formats is src/inspect/document_formats.inc, which names each format's
-fuzz target, whose seeds --corpus holds; --work is emptied and written.
+fuzz target, whose seeds --corpus holds; --example-game writes the example
+game folder, in which the --tools (the generators) then run; --work is
+emptied and written.
 """
 import argparse
 import copy
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -22,11 +27,13 @@ import sys
 import jsonschema
 
 parser = argparse.ArgumentParser()
-for option in ("--stagedoc", "--unusual", "--formats", "--corpus", "--work"):
+for option in ("--stagedoc", "--unusual", "--formats", "--corpus", "--work", "--example-game"):
     parser.add_argument(option, required=True)
+parser.add_argument("--tools", nargs="+", required=True)
 options = parser.parse_args()
 stagedoc, corpus, work = options.stagedoc, pathlib.Path(options.corpus), pathlib.Path(options.work)
 unusual = work / "unusual"
+game = work / "example-game"
 # Each format's name and fuzz target, from its DOCUMENT_FORMAT line.
 targets = dict(
     re.findall(r'^DOCUMENT_FORMAT\(\w+, \w+, "(\w+)",.* "(\w+)", \d+\)$',
@@ -48,8 +55,9 @@ def schema_of(format_name):
 
 
 def dump_of(format_name, path):
+    """The dump of the file, of its format or, for None, the format its name says."""
     out = work / "dump.json"
-    result = run("dump", "--format", format_name, str(path), "-o", str(out))
+    result = run("dump", *(["--format", format_name] if format_name else []), str(path), "-o", str(out))
     assert result.returncode == 0, f"{path}: {result.stderr.decode()}"
     return json.loads(out.read_text(encoding="utf-8"))
 
@@ -167,16 +175,17 @@ broken = [
 
 
 def check_dumps(schemas):
-    dumped = 0
-    for format_name, (schema, _) in schemas.items():
-        validator = jsonschema.Draft202012Validator(schema)
-        files = sorted((corpus / targets[format_name]).iterdir()) + sorted((unusual / format_name).iterdir())
-        for path in files:
-            document = dump_of(format_name, path)
-            for error in refusals(validator, document)[:3]:
-                failures.append(f"{path}: {error.json_path}: {error.message[:200]}")
-            dumped += 1
-    return dumped
+    files = []
+    for format_name in schemas:
+        files += [(format_name, path) for path in sorted((corpus / targets[format_name]).iterdir())]
+        files += [(format_name, path) for path in sorted((unusual / format_name).iterdir())]
+    files += [(None, path) for path in sorted(game.iterdir()) if re.search(r"\.(stg4_1010|cha|flw|dat)$", path.name, re.I)]
+    for format_name, path in files:
+        document = dump_of(format_name, path)
+        validator = jsonschema.Draft202012Validator(schemas[document["format"]][0])
+        for error in refusals(validator, document)[:3]:
+            failures.append(f"{path}: {error.json_path}: {error.message[:200]}")
+    return len(files)
 
 
 def check_broken(schemas):
@@ -210,6 +219,9 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     subprocess.run([options.unusual, str(unusual)], check=True)
+    subprocess.run([options.example_game, str(game)], check=True, capture_output=True)
+    for tool in options.tools:
+        subprocess.run([tool], cwd=game, check=True, capture_output=True)
     assert len(targets) == 5, targets
     schemas = {format_name: schema_of(format_name) for format_name in targets}
     dumped = check_dumps(schemas)
