@@ -529,9 +529,12 @@ void JsonCursor::readEscape(std::string& utf8) {
         failAtEnd();
       }
       if (escaped > 0x20 && escaped < 0x7F) {
-        failAt(position_, "\\" + std::string(1, static_cast<char>(escaped)) +
-                              " は JSON のエスケープではありません (書けるのは \\\" \\\\ \\/ \\b \\f \\n \\r "
-                              "\\t と \\u に続く 16 進数 4 桁です)");
+        std::string problem = "\\";
+        problem += static_cast<char>(escaped);
+        problem +=
+            " は JSON のエスケープではありません (書けるのは \\\" \\\\ \\/ \\b \\f \\n \\r "
+            "\\t と \\u に続く 16 進数 4 桁です)";
+        failAt(position_, problem);
       }
       failAt(position_);
   }

@@ -29,7 +29,9 @@ std::string hexPattern(const std::vector<bool>& zero, std::size_t begin, std::si
       ++runEnd;
     }
     pattern += zero[run] ? "0" : "[0-9A-Fa-f]";
-    pattern += "{" + std::to_string(2 * (runEnd - run)) + "}";
+    pattern += '{';
+    pattern += std::to_string(2 * (runEnd - run));
+    pattern += '}';
     run = runEnd;
   }
   return pattern + "$";
@@ -83,8 +85,18 @@ JsonValue textSchema(bool zeroBytes, std::size_t fewest) {
     members.push_back({"minLength", (fewest + 1) / 2});
   }
   const std::string byte = zeroBytes ? std::string(hexPair) : "[1-9A-Fa-f][0-9A-Fa-f]|0[1-9A-Fa-f]";
-  const std::string repeat = fewest == 0 ? "*" : "{" + std::to_string(fewest) + ",}";
-  members.push_back({"properties", JsonValue::object({{"sjis", stringOf("^(" + byte + ")" + repeat + "$")}})});
+  std::string pattern = "^(";
+  pattern += byte;
+  pattern += ')';
+  if (fewest == 0) {
+    pattern += '*';
+  } else {
+    pattern += '{';
+    pattern += std::to_string(fewest);
+    pattern += ",}";
+  }
+  pattern += '$';
+  members.push_back({"properties", JsonValue::object({{"sjis", stringOf(pattern)}})});
   members.push_back({"required", JsonValue::array({"sjis"})});
   members.push_back({"additionalProperties", false});
   return JsonValue::object(std::move(members));
