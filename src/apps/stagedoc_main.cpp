@@ -33,12 +33,24 @@ const std::string helpText =
     "で指定することもできます。\n"
     "\n"
     "コマンド:\n"
-    "  dump [--format 形式] ファイル [-o 出力]\n"
-    "      ファイルを JSON (UTF-8) で標準出力か「出力」に書きます。\n"
+    "  dump [--format 形式] [--path ポインター] ファイル [-o 出力]\n"
+    "      ファイルを JSON (UTF-8) で標準出力か「出力」に書きます (-o - は標準出力)。--path では\n"
+    "      JSON ポインターの指す値 (キャラクター 1 つ、名前 1 つなど) だけを書きます。\n"
     "      例: stagedoc dump \"Quilldor-1(生成用).stg4_1010\" -o stage.json\n"
+    "      例: stagedoc dump --path /palette/characters/40/name \"Quilldor-1(生成用).stg4_1010\"\n"
     "  build [--format 形式] JSON 出力\n"
     "      dump の JSON からファイルを書き戻します。JSON に誤りがあれば何も書きません。\n"
+    "      JSON が - なら標準入力から読みます。\n"
     "      例: stagedoc build stage.json \"Quilldor-1(生成用).stg4_1010\"\n"
+    "  set [--format 形式] ファイル ポインター 値\n"
+    "      JSON ポインターの指す値を「値」(JSON、- なら標準入力) に置き換えて、ファイルを直接\n"
+    "      書き換えます。build と同じ検査をし、誤りがあれば何も書きません。\n"
+    "      例: stagedoc set stage.stg4_1010 /palette/characters/40/name '\"森の主\"'\n"
+    "  patch [--format 形式] ファイル パッチ\n"
+    "      JSON Patch (「パッチ」、- なら標準入力) の操作を順に行い、ファイルを直接書き換えます。\n"
+    "      replace と test はどこにでも、add、remove、move、copy はリストの要素に使えます。\n"
+    "      1 つでも誤りがあれば何も書きません。\n"
+    "      例: stagedoc patch stage.stg4_1010 edits.json\n"
     "  diff [--format 形式] ファイル1 ファイル2\n"
     "      同じ形式の 2 つのファイルの違いを、JSON のパスと 2 つの値で 1 行ずつ示します。\n"
     "      同じなら終了ステータス 0、違えば 1 です。\n"
@@ -89,6 +101,7 @@ struct CommandLine {
   std::string command;
   std::optional<DocumentFormat> format;
   std::optional<std::string> output;
+  std::optional<std::string> pointer;  // dump --path
   GitTextForm form = GitTextForm::dump;
   bool forGit = false;       // diff as git's external diff
   std::string schemaOption;  // schema: what it writes (--kaitai, --json or --list)
@@ -109,6 +122,11 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
       if (!line.format) {
         usageError("形式 \"" + arguments[index] + "\" はありません。形式は " + formatNames() + " です");
       }
+    } else if (argument == "--path" && line.command == "dump") {
+      if (!hasValue) {
+        usageError("--path の後に JSON ポインターがありません");
+      }
+      line.pointer = arguments[++index];
     } else if ((argument == "-o" || argument == "--output") && line.command == "dump") {
       if (!hasValue) {
         usageError(argument + " の後に出力ファイルがありません");
@@ -129,7 +147,7 @@ CommandLine parsedCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--") {
       line.files.insert(line.files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1, arguments.end());
       break;
-    } else if (argument.size() > 1 && argument[0] == '-') {
+    } else if (argument.size() > 1 && argument[0] == '-' && !(line.command == "set" && line.files.size() == 2)) {
       usageError(line.command + " にはオプション \"" + argument + "\" はありません");
     } else {
       line.files.push_back(argument);
@@ -169,7 +187,7 @@ void writeSchema(const CommandLine& line) {
 
 int run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
-    usageError("コマンド (dump、build、diff、texts、textconv、schema) がありません");
+    usageError("コマンド (dump、build、set、patch、diff、texts、textconv、schema) がありません");
   }
   if (arguments[0] == "--help" || arguments[0] == "help" || isHelpOption(arguments[0])) {
     writeConsole(ConsoleStream::standardOutput, helpText);
@@ -184,10 +202,16 @@ int run(const std::vector<std::string>& arguments) {
   const CommandLine line = parsedCommandLine(arguments);
   if (line.command == "dump") {
     requireFiles(line, 1, "ファイルを 1 つ");
-    dumpDocument(line.files[0], line.format, line.output);
+    dumpDocument(line.files[0], line.format, line.output, line.pointer);
   } else if (line.command == "build") {
     requireFiles(line, 2, "JSON と出力ファイル");
     buildDocument(line.files[0], line.files[1], line.format);
+  } else if (line.command == "set") {
+    requireFiles(line, 3, "ファイル、JSON ポインター、値");
+    setDocumentValue(line.files[0], line.files[1], line.files[2], line.format);
+  } else if (line.command == "patch") {
+    requireFiles(line, 2, "ファイルと JSON Patch");
+    patchDocument(line.files[0], line.files[1], line.format);
   } else if (line.command == "diff" && line.forGit) {
     requireFiles(line, 7, "git が外部 diff に渡す 7 つの引数");
     const std::vector<std::string>& file = line.files;
@@ -205,7 +229,7 @@ int run(const std::vector<std::string>& arguments) {
     writeSchema(line);
   } else {
     usageError("コマンド \"" + line.command +
-               "\" はありません。コマンドは dump、build、diff、texts、textconv、schema です");
+               "\" はありません。コマンドは dump、build、set、patch、diff、texts、textconv、schema です");
   }
   return 0;
 }

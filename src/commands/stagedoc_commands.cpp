@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,17 +15,23 @@
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "console/console.hpp"
+#include "console/standard_input.hpp"
 #include "console/standard_output.hpp"
 #include "diff/outline_diff.hpp"
 #include "diff/sequence_alignment.hpp"
 #include "files/command_file.hpp"
 #include "files/host_file.hpp"
 #include "files/stale_temporaries.hpp"
+#include "inspect/document_edit.hpp"
+#include "inspect/document_part.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "json/json_patch.hpp"
+#include "json/json_path.hpp"
 #include "json/json_texts.hpp"
 
 namespace stagegen {
@@ -160,44 +168,99 @@ bool diffReadFiles(const CommandFile& firstFile, const InputFileBytes& firstRead
   return documentsDiffer;
 }
 
+// How messages name standard input.
+const std::string standardInputName = "標準入力";
+
+// The reference tokens of a pointer given on the command line.
+std::vector<std::string> pointerTokens(const CommandFile& file, const std::string& pointer) {
+  std::optional<std::vector<std::string>> tokens = jsonPointerTokens(pointer);
+  if (!tokens) {
+    throw ToolError(ExitStatus::usage, file.name + ": JSON ポインター \"" + pointer +
+                                           "\" は空か \"/\" で始まり、\"~\" の後は 0 か 1 でなければなりません。");
+  }
+  return std::move(*tokens);
+}
+
+// Changes the file by `steps`, replacing it atomically: its bytes are read
+// whole first, as the file itself is the result.
+void editDocument(const CommandFile& file, std::optional<DocumentFormat> format, std::span<const JsonPatchStep> steps,
+                  const std::function<std::string(std::size_t)>& stepPlace) {
+  const DocumentFormat resolved = resolvedFormat(file, format);
+  removeStaleTemporaries(file.path);
+  const ByteBuffer bytes = readCommandInput(file);
+  const EditedBytes edited = patchedBytes(bytes, file.name, resolved, steps, stepPlace);
+  if (edited.changed()) {
+    replaceCommandOutput(file, [&](const ByteSink& write) { edited.passOn(write); });
+  }
+}
+
 }  // namespace
 
 void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
-                  const std::optional<std::string>& output) {
+                  const std::optional<std::string>& output, const std::optional<std::string>& pointer) {
   const CommandFile file(input);
   std::optional<CommandFile> outputFile;
-  if (output) {
+  if (output && *output != standardStreamName) {
     refuseOutputOverInput(file, outputFile.emplace(*output));
   }
+  // The pointer "" is the whole document.
+  const std::vector<std::string> tokens = pointer ? pointerTokens(file, *pointer) : std::vector<std::string>{};
+  const bool pointed = !tokens.empty();
   const DocumentFormat resolved = resolvedFormat(file, format);
+  const auto write = [&](ByteSpan bytes, const TextSink& sink) {
+    if (pointed) {
+      writeDumpAt(bytes, file.name, resolved, tokens, sink);
+    } else {
+      writeDump(bytes, file.name, resolved, sink);
+    }
+  };
   if (outputFile) {
     // What killed runs left goes also when this run fails on its input.
     removeStaleTemporaries(outputFile->path);
   }
-  withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) {
+  // A value at a pointer is found by a walk that reads the file as the check
+  // does, all of it, before anything is shown.
+  const auto use = [&](const InputFileBytes& mapped) {
     if (outputFile) {
-      writeCommandTextOutput(*outputFile, [&](const ByteSink& write) {
-        writeDump(mapped.bytes(), file.name, resolved, textSinkOf(write));
+      writeCommandTextOutput(*outputFile, [&](const ByteSink& sink) {
+        write(mapped.bytes(), textSinkOf(sink));
         checkCommandInputUnchanged(file, mapped);
       });
     } else {
-      writeDump(mapped.bytes(), file.name, resolved, writeStandardOutput);
+      write(mapped.bytes(), writeStandardOutput);
       checkCommandInputUnchanged(file, mapped);
       flushStandardOutput();
     }
-  });
+  };
+  if (pointed) {
+    const InputFileBytes mapped = mapCommandInput(file);
+    runTellingCommandInputChanges(file, mapped, [&] { use(mapped); });
+  } else {
+    withCheckedRecordFile(file, resolved, [&](auto /*type*/, const InputFileBytes& mapped) { use(mapped); });
+  }
 }
 
 void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format) {
-  const CommandFile jsonFile(json);
+  const bool fromStandardInput = json == standardStreamName;
+  const CommandFile jsonFile(fromStandardInput ? standardInputName : json);
   const CommandFile outputFile(output);
-  refuseOutputOverInput(jsonFile, outputFile);
-  removeStaleTemporaries(outputFile.path);
-  if (!std::ifstream(jsonFile.path, std::ios::binary) || !std::filesystem::is_regular_file(jsonFile.path)) {
-    // the tools' message for a missing or unreadable file
-    readCommandInput(jsonFile);
+  if (!fromStandardInput) {
+    refuseOutputOverInput(jsonFile, outputFile);
   }
-  JsonText text = JsonText::ofFile(jsonFile.path);
+  removeStaleTemporaries(outputFile.path);
+  std::string piped;
+  std::optional<JsonText> readText;
+  if (fromStandardInput) {
+    piped = readStandardInput();
+    readText.emplace(piped);
+  } else {
+    if (!std::ifstream(jsonFile.path, std::ios::binary) || !std::filesystem::is_regular_file(jsonFile.path)) {
+      // the tools' message for a missing or unreadable file
+      readCommandInput(jsonFile);
+    }
+    readText.emplace(JsonText::ofFile(jsonFile.path));
+  }
+  JsonText& text = *readText;
   JsonBuild build(text, jsonFile.name);
   build.refusingTextFirst([&] {
     const DocumentFormat documentFormat = build.format();
@@ -211,6 +274,33 @@ void buildDocument(const std::string& json, const std::string& output, std::opti
       replaceCommandOutput(outputFile, [&](const ByteSink& write) { bytes.passOn(write); });
     });
   });
+}
+
+void setDocumentValue(const std::string& input, const std::string& pointer, const std::string& value,
+                      std::optional<DocumentFormat> format) {
+  const CommandFile file(input);
+  JsonPatchStep step;
+  step.op = JsonPatchOp::replace;
+  step.path = pointerTokens(file, pointer);
+  step.value = value == standardStreamName ? jsonValueOf(readStandardInput(), standardInputName)
+                                           : jsonValueOf(value, file.name + " に書く値");
+  editDocument(file, format, std::span<const JsonPatchStep>(&step, 1), [](std::size_t) { return std::string(); });
+}
+
+void patchDocument(const std::string& input, const std::string& patch, std::optional<DocumentFormat> format) {
+  const CommandFile file(input);
+  const bool fromStandardInput = patch == standardStreamName;
+  const CommandFile patchFile(fromStandardInput ? standardInputName : patch);
+  std::string text;
+  if (fromStandardInput) {
+    text = readStandardInput();
+  } else {
+    const ByteBuffer bytes = readCommandInput(patchFile);
+    text.assign(bytes.begin(), bytes.end());
+  }
+  const std::vector<JsonPatchStep> steps = jsonPatchSteps(jsonValueOf(text, patchFile.name), patchFile.name);
+  editDocument(file, format, steps,
+               [&](std::size_t index) { return " (" + patchFile.name + " の /" + std::to_string(index) + ")"; });
 }
 
 bool diffDocuments(const std::string& first, const std::string& second, std::optional<DocumentFormat> format) {

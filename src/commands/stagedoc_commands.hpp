@@ -13,17 +13,34 @@ namespace stagegen {
 // checked against the one that the JSON names (build). Failures are
 // ToolErrors with the tools' exit statuses.
 
-// Writes the file as JSON, to `output` (replaced atomically, or written
-// through to a device, a pipe or a standard stream there) or to standard
-// output. A file that is not in canonical form is dumped all the same, with
-// one line on standard error that says where it first differs from its
-// rewritten form.
-void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
-                  const std::optional<std::string>& output);
+// The name that means a standard stream in place of a file: standard input
+// for a JSON read, standard output for dump's output.
+inline constexpr const char* standardStreamName = "-";
 
-// Writes the binary file of a dump to `output`, replaced atomically; nothing
-// is written unless the whole JSON is valid.
+// Writes the file as JSON, to `output` (replaced atomically, or written
+// through to a device, a pipe or a standard stream there; "-" is standard
+// output) or to standard output. A file that is not in canonical form is
+// dumped all the same, with one line on standard error that says where it
+// first differs from its rewritten form. With `pointer` (a JSON pointer),
+// only the value there, as a document of its own.
+void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
+                  const std::optional<std::string>& output, const std::optional<std::string>& pointer = std::nullopt);
+
+// Writes the binary file of a dump ("-": read whole from standard input) to
+// `output`, replaced atomically; nothing is written unless the whole JSON is
+// valid.
 void buildDocument(const std::string& json, const std::string& output, std::optional<DocumentFormat> format);
+
+// Replaces the value at `pointer` of the file's document with the JSON text
+// `value` ("-": read whole from standard input), as a patch of one replace
+// step (see patchDocument).
+void setDocumentValue(const std::string& input, const std::string& pointer, const std::string& value,
+                      std::optional<DocumentFormat> format);
+
+// Changes the file by the JSON Patch in the file `patch` ("-": standard
+// input), all steps or none (see patchedBytes); the file is replaced
+// atomically, and not at all on a refusal.
+void patchDocument(const std::string& input, const std::string& patch, std::optional<DocumentFormat> format);
 
 // Prints one line per difference between two files of one format, with the
 // JSON path and the two values, and where the bytes differ when the JSON

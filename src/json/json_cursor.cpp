@@ -746,7 +746,7 @@ void JsonCursor::refuseNoted() {
 }
 
 std::string JsonCursor::levelPath(std::size_t depth) const {
-  std::string path;
+  std::string path = base_;
   for (std::size_t index = 0; index < depth; ++index) {
     const Level& level = levels_[index];
     if (level.object && level.current != noMember) {

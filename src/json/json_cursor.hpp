@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "json/json_problems.hpp"
@@ -135,6 +136,9 @@ class JsonCursor {
   std::string path() const;
   // The path with one more key, as messages show it.
   std::string pathWithKey(std::string_view key) const;
+  // The text is the value at `pointer` of a larger document (a part of a
+  // file being edited): its paths begin there.
+  void placeUnder(std::string pointer) { base_ = std::move(pointer); }
 
  private:
   struct Member {
@@ -207,6 +211,7 @@ class JsonCursor {
   std::uint64_t position_ = 0;
   std::vector<Level> levels_;
   std::size_t depth_ = 0;
+  std::string base_;     // see placeUnder
   std::string key_;      // scratch
   std::string skipped_;  // scratch
 };

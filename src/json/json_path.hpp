@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +49,15 @@ class JsonPath {
   std::string path_;
   std::vector<std::size_t> marks_;
 };
+
+// A JSON pointer's reference tokens, unescaped ("~1" is '/', "~0" is '~');
+// none for a text that is not a pointer (one that does not begin with '/'
+// or has a '~' not followed by 0 or 1). "" is the document itself.
+std::optional<std::vector<std::string>> jsonPointerTokens(std::string_view pointer);
+// The pointer of `tokens`, escaped: "" for none.
+std::string jsonPointerOf(std::span<const std::string> tokens);
+// The index that a token names in an array: "0", or digits that do not
+// begin with 0.
+std::optional<std::size_t> jsonArrayIndex(std::string_view token);
 
 }  // namespace stagegen
