@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "json/json_patch.hpp"
 #include "json/json_path.hpp"
 
 namespace stagegen {
@@ -61,6 +63,8 @@ class PointedValue {
   void textValue(std::string_view json) {
     if (scalar()) {
       out_.textValue(json);
+    } else if (onPath_ && !found_ && json.starts_with('{')) {
+      pointInside(json);
     }
   }
   void numberValue(std::int32_t number) {
@@ -144,6 +148,19 @@ class PointedValue {
     const bool passed = begin();
     passing_ = inside_ > 0;
     return passed;
+  }
+
+  // A text shown as an object ({"sjis": "<hex>"}) is one value of the
+  // events, in which the rest of the way goes on.
+  void pointInside(std::string_view json) {
+    const JsonValue value = jsonValueOf(json, "JSON");
+    std::size_t reached = 0;
+    const JsonValue* const inside = jsonValueAt(value, tokens_.subspan(matched_), &reached);
+    reached_ = std::max(reached_, matched_ + reached);
+    if (inside != nullptr) {
+      found_ = true;
+      out_.value(compactJson(*inside));
+    }
   }
 
   std::span<const std::string> tokens_;
