@@ -79,9 +79,11 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
   const std::vector<std::string> files = folder.entries();
   const std::string help = " (stagedoc --help で使い方を示します)。";
   const std::vector<UsageCase> cases = {
-      {{}, "stagedoc: コマンド (dump、build、diff、texts、textconv、schema) がありません" + help},
+      {{}, "stagedoc: コマンド (dump、build、set、patch、diff、texts、textconv、schema) がありません" + help},
       {{"show", "a.cha"},
-       "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、diff、texts、textconv、schema です" + help},
+       "stagedoc: コマンド \"show\" はありません。コマンドは dump、build、set、patch、diff、texts、textconv、schema "
+       "です" +
+           help},
       {{"schema"}, "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
       {{"schema", "character"}, "stagedoc: schema には --kaitai 形式、--json 形式 か --list を指定します" + help},
       {{"schema", "--kaitai", "character", "flow"},
@@ -96,6 +98,15 @@ TEST(StagedocProgramTest, RefusesACommandLineItDoesNotTake) {
       {{"schema", "--json", "--kaitai", "flow"},
        "stagedoc: schema には --json と --kaitai を一緒に指定できません" + help},
       {{"schema", "--pretty", "flow"}, "stagedoc: schema にはオプション \"--pretty\" はありません" + help},
+      {{"dump", "a.cha", "--path"}, "stagedoc: --path の後に JSON ポインターがありません" + help},
+      {{"dump", "--path", "name", "a.cha"},
+       "a.cha: JSON ポインター \"name\" は空か \"/\" で始まり、\"~\" の後は 0 か 1 でなければなりません。"},
+      {{"set", "a.cha", "/name~2", "\"B\""},
+       "a.cha: JSON ポインター \"/name~2\" は空か \"/\" で始まり、\"~\" の後は 0 か 1 でなければなりません。"},
+      {{"set", "a.cha", "/name"}, "stagedoc: set には ファイル、JSON ポインター、値 を指定します" + help},
+      {{"patch", "a.cha"}, "stagedoc: patch には ファイルと JSON Patch を指定します" + help},
+      {{"set", "a.bin", "/name", "1"},
+       "a.bin: 名前から形式がわかりません。--format stage|character|flow|worldmap|stageevent で指定してください。"},
       {{"dump"}, "stagedoc: dump には ファイルを 1 つ を指定します" + help},
       {{"dump", "--format", "map", "a.bin"},
        "stagedoc: 形式 \"map\" はありません。形式は stage|character|flow|worldmap|stageevent です" + help},
