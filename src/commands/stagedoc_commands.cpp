@@ -181,17 +181,23 @@ std::vector<std::string> pointerTokens(const CommandFile& file, const std::strin
   return std::move(*tokens);
 }
 
-// Changes the file by `steps`, replacing it atomically: its bytes are read
-// whole first, as the file itself is the result.
+// Changes the file by `steps`, replacing it atomically. The bytes that stay
+// are passed on from the input's own (mapped where the system allows, and
+// then checked unchanged before the result takes the file's place).
 void editDocument(const CommandFile& file, std::optional<DocumentFormat> format, std::span<const JsonPatchStep> steps,
                   const std::function<std::string(std::size_t)>& stepPlace) {
   const DocumentFormat resolved = resolvedFormat(file, format);
   removeStaleTemporaries(file.path);
-  const ByteBuffer bytes = readCommandInput(file);
-  const EditedBytes edited = patchedBytes(bytes, file.name, resolved, steps, stepPlace);
-  if (edited.changed()) {
-    replaceCommandOutput(file, [&](const ByteSink& write) { edited.passOn(write); });
-  }
+  const InputFileBytes input = mapCommandInput(file);
+  runTellingCommandInputChanges(file, input, [&] {
+    const EditedBytes edited = patchedBytes(input.bytes(), file.name, resolved, steps, stepPlace);
+    if (edited.changed()) {
+      replaceCommandOutput(file, [&](const ByteSink& write) {
+        edited.passOn(write);
+        checkCommandInputUnchanged(file, input);
+      });
+    }
+  });
 }
 
 }  // namespace

@@ -213,13 +213,21 @@ ByteBuffer spliced(ByteSpan base, const std::vector<ByteSplice>& splices) { retu
 }  // namespace
 
 void EditedBytes::passOn(const ByteSink& sink) const {
+  // A mebibyte at a time, as a file built is passed on, so that the system
+  // writes the first ones to the disk while the rest come.
+  constexpr std::size_t chunkSize = std::size_t{1} << 20;
+  const auto passInChunks = [&](ByteSpan bytes) {
+    for (std::size_t start = 0; start < bytes.size(); start += chunkSize) {
+      sink(bytes.subspan(start, std::min(chunkSize, bytes.size() - start)));
+    }
+  };
   std::size_t at = 0;
   for (const ByteSplice& splice : splices_) {
-    sink(base_.subspan(at, splice.begin - at));
-    sink(splice.bytes);
+    passInChunks(base_.subspan(at, splice.begin - at));
+    passInChunks(splice.bytes);
     at = splice.end;
   }
-  sink(base_.subspan(at));
+  passInChunks(base_.subspan(at));
 }
 
 ByteBuffer EditedBytes::whole() const {
