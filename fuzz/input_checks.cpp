@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,18 +16,24 @@
 #include "chara/flow.hpp"
 #include "codec/byte_reader.hpp"
 #include "codec/byte_writer.hpp"
+#include "codec/counted_string.hpp"
 #include "codec/input_error.hpp"
 #include "codec/record_file.hpp"
 #include "codepage/code_page_932.hpp"
 #include "examples/stage_info_csv.hpp"
+#include "inspect/document_edit.hpp"
 #include "inspect/document_format.hpp"
 #include "inspect/document_text.hpp"
 #include "inspect/json_reader.hpp"
 #include "inspect/json_writer.hpp"
 #include "inspect/streaming_dump.hpp"
+#include "json/json_document.hpp"
 #include "json/json_output.hpp"
+#include "json/json_patch.hpp"
 #include "palette/carried_stage.hpp"
 #include "palette/palette_files.hpp"
+#include "records/command.hpp"
+#include "records/payload_layouts.hpp"
 #include "stagefile/stage_file.hpp"
 #include "stageinfo/csv_rows.hpp"
 #include "stageinfo/map_stage_infos.hpp"
@@ -644,6 +651,121 @@ void checkStagedocBuild(ByteSpan input) {
   });
 }
 
+// --- stagedoc's set and patch ---
+
+const std::string patchedFileName = "fuzz.cha";
+const std::string patchFileName = "patch.json";
+
+// The file that the patches change: a character of two flows whose commands
+// have payloads of several layouts (one with a text), a name stored with
+// bytes behind it, and bytes behind the record.
+const ByteBuffer& patchedBase() {
+  static const ByteBuffer bytes = [] {
+    Character character;
+    character.name = "base";
+    character.flows.resize(2);
+    for (const int number : {1, 2, 19}) {
+      if (payloadLayoutFor(number) != nullptr) {
+        character.flows[0].commands.emplace_back(static_cast<Command::Number>(number));
+      }
+    }
+    character.flows[1].commands.emplace_back(static_cast<Command::Number>(1));
+    ByteBuffer file = writeRecordFile(character);
+    file.push_back(0x7F);
+    return file;
+  }();
+  return bytes;
+}
+
+// A text's ".stored" key added to its object goes right behind the text, as
+// dump puts it (and build takes it only there).
+void placeStoredKey(JsonValue& document, std::span<const std::string> path) {
+  const std::string& key = path.back();
+  const std::string_view suffix = jsonStoredSuffix;
+  JsonValue* const owner = const_cast<JsonValue*>(jsonValueAt(document, path.first(path.size() - 1)));
+  if (owner == nullptr || !owner->isObject() || key.size() <= suffix.size() || !key.ends_with(suffix)) {
+    return;
+  }
+  JsonValue::Object& members = owner->members();
+  const std::string text = key.substr(0, key.size() - suffix.size());
+  const auto stored = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == key; });
+  const auto textAt = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == text; });
+  if (stored == members.end() || textAt == members.end() || stored == textAt + 1) {
+    return;
+  }
+  JsonMember moved = std::move(*stored);
+  members.erase(stored);
+  const auto behind = std::find_if(members.begin(), members.end(), [&](const JsonMember& m) { return m.key == text; });
+  members.insert(behind + 1, std::move(moved));
+}
+
+// The steps applied to a document as the standard says, or nothing where one
+// of them cannot be.
+std::optional<JsonValue> patchedAsJson(JsonValue document, const std::vector<JsonPatchStep>& steps) {
+  for (const JsonPatchStep& step : steps) {
+    JsonValue value = step.value;
+    if (step.op == JsonPatchOp::move || step.op == JsonPatchOp::copy) {
+      const JsonValue* const from = jsonValueAt(document, step.from);
+      if (from == nullptr) {
+        return std::nullopt;
+      }
+      value = *from;
+      if (step.op == JsonPatchOp::move && changeJsonValue(document, step.from, JsonPatchOp::remove, value)) {
+        return std::nullopt;
+      }
+    }
+    if (step.op == JsonPatchOp::test) {
+      const JsonValue* const there = jsonValueAt(document, step.path);
+      if (there == nullptr || !(*there == value)) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    const JsonPatchOp op = step.op == JsonPatchOp::move || step.op == JsonPatchOp::copy ? JsonPatchOp::add : step.op;
+    if (changeJsonValue(document, step.path, op, value)) {
+      return std::nullopt;
+    }
+    if (op == JsonPatchOp::add && !step.path.empty()) {
+      placeStoredKey(document, step.path);
+    }
+  }
+  return document;
+}
+
+// A patch (the input) of a fixed file, as stagedoc's patch (and set, a patch
+// of one step) makes it: refused with one line naming the patch or the file,
+// or the file that build makes of the dump patched alike, which reads back.
+void checkStagedocPatch(ByteSpan input) {
+  const std::string text(reinterpret_cast<const char*>(input.data()), input.size());
+  std::vector<JsonPatchStep> steps;
+  try {
+    steps = jsonPatchSteps(jsonValueOf(text, patchFileName), patchFileName);
+  } catch (const InputError& error) {
+    checkRefusal(error, patchFileName, input.size());
+    return;
+  }
+  const ByteBuffer& base = patchedBase();
+  ByteBuffer patched;
+  try {
+    patched = patchedBytes(base, patchedFileName, DocumentFormat::character, steps, [](std::size_t index) {
+                return " (" + patchFileName + " の /" + std::to_string(index) + ")";
+              }).whole();
+  } catch (const InputError& error) {
+    checkRefusal(error, patchedFileName, base.size());
+    return;
+  }
+  readOrRefuse(patchedFileName, patched.size(), [&] { return readRecordFile<Character>(patched, patchedFileName); });
+  std::string dump;
+  writeDump(base, patchedFileName, DocumentFormat::character, [&](std::string_view chunk) { dump += chunk; });
+  const std::optional<JsonValue> document = patchedAsJson(jsonValueOf(dump, patchedFileName), steps);
+  if (!document) {
+    report(patchFileName, "a patch whose steps the dump cannot take changed the file");
+  }
+  if (builtBytesOf<Character>(compactJson(*document), patchFileName) != patched) {
+    report(patchFileName, "the patched file is not what build makes of the dump patched alike");
+  }
+}
+
 // The formats' fuzzers, then the others.
 const std::vector<InputCheck> checks = [] {
   std::vector<InputCheck> all = formatChecks(std::make_index_sequence<documentFormats.size()>());
@@ -654,6 +776,18 @@ const std::vector<InputCheck> checks = [] {
        [](ByteSpan input) { return readTable(input, PaletteVariant::Hard).has_value(); }},
       {"map_stage_infos", checkMapStageInfos, [](ByteSpan input) { return readMapStages(input).has_value(); }},
       {"stagedoc_build", checkStagedocBuild, [](ByteSpan input) { return buildOrRefuse(input).has_value(); }},
+      {"stagedoc_patch", checkStagedocPatch,
+       [](ByteSpan input) {
+         try {
+           const std::string text(reinterpret_cast<const char*>(input.data()), input.size());
+           patchedBytes(patchedBase(), patchedFileName, DocumentFormat::character,
+                        jsonPatchSteps(jsonValueOf(text, patchFileName), patchFileName),
+                        [](std::size_t) { return std::string(); });
+           return true;
+         } catch (const InputError&) {
+           return false;
+         }
+       }},
   };
   all.insert(all.end(), std::begin(others), std::end(others));
   return all;

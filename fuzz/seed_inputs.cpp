@@ -185,6 +185,17 @@ std::vector<SeedInput> seedInputs() {
   add("stagedoc_build", "world-map-template", dumpOf(DocumentFormat::worldMap, example::templateWorldMap()));
   add("stagedoc_build", "stage-event-template", dumpOf(DocumentFormat::stageEvent, example::stageEventTemplate()));
   add("stagedoc_build", "stage-empty", dumpOf(DocumentFormat::stage, Stage{}));
+  // Patches of the fuzzer's own character (see input_checks.cpp).
+  add("stagedoc_patch", "replace-name", bytesOfText(R"([{"op": "replace", "path": "/name", "value": "森"}])"));
+  add("stagedoc_patch", "list-steps",
+      bytesOfText(R"([{"op": "copy", "from": "/flows/0/commands/1", "path": "/flows/1/commands/0"},
+ {"op": "move", "from": "/flows/0", "path": "/flows/-"},
+ {"op": "remove", "path": "/flows/0/commands/0"},
+ {"op": "test", "path": "/flows/1/commands/0/commandNumber", "value": 1}])"));
+  add("stagedoc_patch", "stored-forms",
+      bytesOfText(R"([{"op": "add", "path": "/name.stored", "value": {"bytesBehind": "00FF"}},
+ {"op": "replace", "path": "/bytesBehind", "value": "0102"},
+ {"op": "replace", "path": "/flows/0/commands/0/headValue", "value": -5}])"));
   return seeds;
 }
 

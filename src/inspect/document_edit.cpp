@@ -210,6 +210,19 @@ bool leadsInside(std::span<const std::string> prefix, std::span<const std::strin
 
 ByteBuffer spliced(ByteSpan base, const std::vector<ByteSplice>& splices) { return EditedBytes(base, splices).whole(); }
 
+// The refusal of a step, with the step's place behind its message.
+[[noreturn]] void refuseWithPlace(const ToolError& error, const std::string& place) {
+  if (const auto* const input = dynamic_cast<const InputError*>(&error)) {
+    std::string problem = input->what();
+    const std::string lead = input->file() + ": ";
+    if (problem.starts_with(lead)) {
+      problem.erase(0, lead.size());
+    }
+    throw InputError::inFile(input->file(), problem + place, input->kind());
+  }
+  throw ToolError(error.status(), std::string(error.what()) + place, error.kind());
+}
+
 }  // namespace
 
 void EditedBytes::passOn(const ByteSink& sink) const {
@@ -291,7 +304,7 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
           break;
       }
     } catch (const ToolError& error) {
-      throw ToolError(error.status(), std::string(error.what()) + stepPlace(index), error.kind());
+      refuseWithPlace(error, stepPlace(index));
     }
   }
   return EditedBytes(bytes, std::move(pending), std::move(owned));
