@@ -3,7 +3,9 @@
 // change the template stage: the change is made at one moment of writing the
 // result.
 //
-//   changing_input <palette|dump> <beforeWriting|afterFirstChunk|beforePublishing> <change>
+//   changing_input <palette|dump|set> <beforeWriting|afterFirstChunk|beforePublishing> <change>
+//
+// set changes the template stage itself (its settingsValueA to 7).
 //
 // Changes: none; shortenTail (10 bytes cut off, within the last page);
 // shortenHalf; lengthen (5,000 bytes added); regrow (5,000 bytes cut off and
@@ -105,6 +107,8 @@ int main(int argc, char* argv[]) {
   return runTool([&] {
     if (tool == "dump") {
       dumpDocument(std::string(palette_files::templateStage), std::nullopt, std::string("dump.json"));
+    } else if (tool == "set") {
+      setDocumentValue(std::string(palette_files::templateStage), "/settingsValueA", "7", std::nullopt);
     } else {
       runPaletteGenerator(".", PaletteVariant::Normal, consoleNotices(), tableNoticesOnStandardError());
     }

@@ -130,6 +130,30 @@ TEST(ChangingInput, AChangeBeforeTheTemplateIsInTheResultEndsTheRunAndKeepsTheEa
   }
 }
 
+// set's result is its input: a change in place while its bytes go into the
+// result ends the run, and the file is as the change left it, not as set
+// would have.
+TEST(ChangingInput, AChangeOfTheFileThatSetChangesEndsTheRun) {
+  if (!templateMapped) {
+    GTEST_SKIP() << "the file is read whole first";
+  }
+  const Tool set{"set", palette_files::templateStage.data()};
+  for (const char* change : {"overwrite", "hiddenOverwrite", "shortenTail"}) {
+    SCOPED_TRACE(change);
+    const TemporaryFolder folder;
+    example::writeExampleGameFolder(folder.path());
+    const ByteBuffer before = folder.read(palette_files::templateStage);
+    const ProgramResult run = runChanging(folder, set, "afterFirstChunk", change);
+    EXPECT_EQ(run.exitStatus, 66);
+    EXPECT_EQ(run.standardError,
+              redirectedOutputOf(std::string(palette_files::templateStage) +
+                                 ": 入力ファイルが、読み込んでいる間にほかのプログラムによって変更されました。\n"));
+    const ByteBuffer after = folder.read(palette_files::templateStage);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.size(), std::string(change) == "shortenTail" ? before.size() - 10 : before.size());
+  }
+}
+
 TEST(ChangingInput, AChangeAfterTheTemplateIsInTheResultOrARenameIntoItsPlaceLeavesTheRightResult) {
   for (const Template& stage : templates) {
     for (const Tool& tool : tools) {
