@@ -60,7 +60,7 @@ class DocumentEditor {
       writeDump(bytes, fileName_, format_, [&text](std::string_view chunk) { text += chunk; });
       return jsonValueOf(text, "dump");
     }
-    const JsonValue json = partJson(*part, bytes, tokens);
+    const JsonValue json = jsonOfPart(*part, bytes);
     std::size_t reached = 0;
     const JsonValue* const value = jsonValueAt(json, tokens.subspan(part->depth), &reached);
     if (value == nullptr) {
@@ -130,10 +130,6 @@ class DocumentEditor {
     return jsonArrayIndex(tokens.back()).value_or(0);
   }
 
-  JsonValue partJson(const LocatedPart& part, ByteSpan bytes, std::span<const std::string> /*tokens*/) const {
-    return jsonOfPart(part, bytes);
-  }
-
   [[noreturn]] void refuseMissingInside(std::span<const std::string> tokens, const LocatedPart& part,
                                         const JsonValue& json, std::size_t reached) const {
     const JsonValue* const there = jsonValueAt(json, tokens.subspan(part.depth, reached));
@@ -147,7 +143,7 @@ class DocumentEditor {
   // The part's JSON changed by `op` at the pointer, and built.
   std::vector<ByteSplice> changedPart(ByteSpan bytes, std::span<const std::string> tokens, const LocatedPart& part,
                                       JsonPatchOp op, const JsonValue& value) const {
-    JsonValue json = partJson(part, bytes, tokens);
+    JsonValue json = jsonOfPart(part, bytes);
     const JsonValue before = part.kind == PartKind::record ? json : JsonValue();
     if (const std::optional<std::size_t> reached = changeJsonValue(json, tokens.subspan(part.depth), op, value)) {
       refuseMissingInside(tokens, part, json, *reached);

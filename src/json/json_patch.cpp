@@ -41,7 +41,8 @@ std::vector<std::string> pointerMember(const JsonValue& operation, const char* k
 }
 
 // The element or member of `container` that `token` names, or null.
-JsonValue* partNamed(JsonValue& container, const std::string& token) {
+template <class Value>
+Value* partNamed(Value& container, const std::string& token) {
   if (container.isObject()) {
     return container.find(token);
   }
@@ -106,7 +107,7 @@ std::vector<JsonPatchStep> jsonPatchSteps(const JsonValue& patch, const std::str
 const JsonValue* jsonValueAt(const JsonValue& root, std::span<const std::string> tokens, std::size_t* reached) {
   const JsonValue* value = &root;
   for (std::size_t index = 0; index < tokens.size(); ++index) {
-    value = partNamed(const_cast<JsonValue&>(*value), tokens[index]);
+    value = partNamed(*value, tokens[index]);
     if (value == nullptr) {
       if (reached != nullptr) {
         *reached = index;
@@ -130,9 +131,12 @@ std::optional<std::size_t> changeJsonValue(JsonValue& root, std::span<const std:
     return std::nullopt;
   }
   std::size_t reached = 0;
-  JsonValue* const container = const_cast<JsonValue*>(jsonValueAt(root, tokens.first(tokens.size() - 1), &reached));
+  JsonValue* container = &root;
+  for (; reached + 1 < tokens.size() && container != nullptr; ++reached) {
+    container = partNamed(*container, tokens[reached]);
+  }
   if (container == nullptr) {
-    return reached;
+    return reached - 1;
   }
   const std::string& last = tokens.back();
   const std::size_t atContainer = tokens.size() - 1;

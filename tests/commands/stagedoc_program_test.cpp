@@ -47,8 +47,8 @@ TEST(StagedocProgramTest, TellsItsVersionAndHowToUseIt) {
   EXPECT_EQ(version.standardOutput, redirectedOutputOf("stagedoc " STAGEGEN_VERSION "\n"));
   const auto help = runStagedoc({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
-  for (const char* command :
-       {"dump", "build", "diff", "texts", "schema --kaitai", "schema --json", "schema --list", "例:"}) {
+  for (const char* command : {"dump", "build", "set", "patch", "--path", "diff", "texts", "schema --kaitai",
+                              "schema --json", "schema --list", "例:"}) {
     EXPECT_NE(help.standardOutput.find(redirectedOutputOf(command)), std::string::npos) << command;
   }
 }
