@@ -40,7 +40,7 @@ bool isOptionalKey(std::span<const std::string> tokens) {
                            " はリストの要素と \".stored\" のキーと \"bytesBehind\" "
                            "にだけ使えます";
   const std::size_t inside = tokens.size() - part.depth;
-  if (part.kind == PartKind::field && inside == 1) {
+  if ((part.kind == PartKind::field || part.kind == PartKind::record) && inside == 1) {
     refuseAt(fileName, tokens, "フィールドは replace でしか変えられません (" + what + ")");
   }
   if (part.kind == PartKind::slot && inside == 0) {

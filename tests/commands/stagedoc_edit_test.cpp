@@ -98,6 +98,25 @@ TEST(StagedocEdit, ARefusedEditLeavesTheFileAsItWas) {
   EXPECT_EQ(folder.read("a.cha"), characterBytes("A"));
 }
 
+// A damaged file is refused as dump refuses it, wherever the damage is:
+// the whole file is read before anything is shown or written.
+TEST(StagedocEdit, ADamagedFileIsRefusedAsDumpRefusesIt) {
+  const TemporaryFolder folder;
+  ByteBuffer truncated = characterBytes("A", 2);
+  truncated.resize(truncated.size() - 3);
+  folder.write("a.cha", truncated);
+  const auto dumped = runStagedoc({"dump", "a.cha"}, folder.path());
+  ASSERT_EQ(dumped.exitStatus, 65);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"dump", "--path", "/name", "a.cha"}, {"set", "a.cha", "/name", "\"B\""}}) {
+    const auto result = runStagedoc(arguments, folder.path());
+    EXPECT_EQ(result.exitStatus, 65) << arguments[0];
+    EXPECT_EQ(result.standardError, dumped.standardError) << arguments[0];
+    EXPECT_EQ(result.standardOutput, "") << arguments[0];
+    EXPECT_EQ(folder.read("a.cha"), truncated) << arguments[0];
+  }
+}
+
 #ifndef _WIN32
 int shellStatus(const TemporaryFolder& folder, const std::string& line) {
   const std::string command = "cd '" + folder.path().string() + "' && " + line;

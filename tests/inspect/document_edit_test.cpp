@@ -322,6 +322,10 @@ TEST(DocumentEdit, RefusesWhatItCannotDoWithItsReason) {
       {R"([{"op": "remove", "path": "/palette/characters/0/name"}])",
        "f.stg4_1010: /palette/characters/0/name: フィールドは replace でしか変えられません (remove はリストの要素と "
        "\".stored\" のキーと \"bytesBehind\" にだけ使えます)"},
+      {R"([{"op": "remove", "path": ")" + command + R"(/commandNumber"}])",
+       "f.stg4_1010: " + command +
+           "/commandNumber: フィールドは replace でしか変えられません (remove はリストの要素と \".stored\" のキーと "
+           "\"bytesBehind\" にだけ使えます)"},
       {R"([{"op": "add", "path": "/headerValues/1", "value": 3}])",
        "f.stg4_1010: /headerValues/1: 固定の長さの配列の要素は replace でしか変えられません (add はリストの要素と "
        "\".stored\" のキーと \"bytesBehind\" にだけ使えます)"},
