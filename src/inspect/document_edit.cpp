@@ -60,6 +60,9 @@ class DocumentEditor {
       writeDump(bytes, fileName_, format_, [&text](std::string_view chunk) { text += chunk; });
       return jsonValueOf(text, "dump");
     }
+    if (!part->found) {
+      refuseMissingPart(fileName_, tokens, part->reached, part->elementsReached);
+    }
     const JsonValue json = jsonOfPart(*part, bytes);
     std::size_t reached = 0;
     const JsonValue* const value = jsonValueAt(json, tokens.subspan(part->depth), &reached);

@@ -310,6 +310,9 @@ TEST(DocumentEdit, RefusesWhatItCannotDoWithItsReason) {
       {R"([{"op": "replace", "path": "/palette/characters/3/name", "value": "x"}])",
        "f.stg4_1010: /palette/characters/3/name: この場所はありません。いちばん近くにあるのは /palette/characters "
        "(要素 3 個) です"},
+      {R"([{"op": "copy", "from": "/palette/characters/3", "path": "/palette/characters/0"}])",
+       "f.stg4_1010: /palette/characters/3: この場所はありません。いちばん近くにあるのは /palette/characters "
+       "(要素 3 個) です"},
       {R"([{"op": "replace", "path": "/palette/characters/0/nmae", "value": "x"}])",
        "f.stg4_1010: /palette/characters/0/nmae: この場所はありません。いちばん近くにあるのは /palette/characters/0 "
        "です"},
