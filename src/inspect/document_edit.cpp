@@ -255,13 +255,17 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
   ByteBuffer owned;
   ByteSpan current = bytes;
   std::vector<ByteSplice> pending;
-  // Each change is made on the bytes that the one before left.
-  const auto change = [&](auto&& splices) {
+  // Each step reads the bytes that the one before left.
+  const auto settle = [&] {
     if (!pending.empty()) {
       ByteBuffer next = spliced(current, pending);
       owned = std::move(next);
       current = owned;
+      pending.clear();
     }
+  };
+  const auto change = [&](auto&& splices) {
+    settle();
     pending = splices();
   };
   for (std::size_t index = 0; index < steps.size(); ++index) {
@@ -281,6 +285,7 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
           if (leadsInside(step.from, step.path)) {
             refuseAt(fileName, step.path, "値をその中へは move できません");
           }
+          settle();
           const JsonValue value = editor.valueAt(current, step.from);
           if (step.from == step.path) {
             break;
@@ -290,6 +295,7 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
           break;
         }
         case JsonPatchOp::copy: {
+          settle();
           const JsonValue value = editor.valueAt(current, step.from);
           change([&] { return editor.add(current, step.path, value); });
           break;

@@ -162,6 +162,14 @@ TEST(DocumentEdit, GivesWhatBuildGivesForTheDumpEditedAlike) {
          const JsonValue character = at(d, "/palette/characters/0");
          elementsAt(d, "/palette/characters").push_back(character);
        }},
+      {"a value taken after an earlier step changed it",
+       R"([{"op": "replace", "path": "/palette/characters/2/name", "value": "後"},
+           {"op": "copy", "from": "/palette/characters/2", "path": "/palette/characters/-"}])",
+       [](JsonValue& d) {
+         at(d, "/palette/characters/2/name") = "後";
+         const JsonValue copied = at(d, "/palette/characters/2");
+         elementsAt(d, "/palette/characters").push_back(copied);
+       }},
       {"an element moved", R"([{"op": "move", "from": "/palette/characters/2", "path": "/palette/characters/0"}])",
        [](JsonValue& d) {
          JsonValue::Array& list = elementsAt(d, "/palette/characters");
