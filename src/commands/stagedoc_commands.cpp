@@ -33,6 +33,7 @@
 #include "json/json_patch.hpp"
 #include "json/json_path.hpp"
 #include "json/json_texts.hpp"
+#include "json/message_text.hpp"
 
 namespace stagegen {
 namespace {
@@ -175,7 +176,7 @@ const std::string standardInputName = "標準入力";
 std::vector<std::string> pointerTokens(const CommandFile& file, const std::string& pointer) {
   std::optional<std::vector<std::string>> tokens = jsonPointerTokens(pointer);
   if (!tokens) {
-    throw ToolError(ExitStatus::usage, file.name + ": JSON ポインター \"" + pointer +
+    throw ToolError(ExitStatus::usage, file.name + ": JSON ポインター \"" + quotedInMessage(pointer) +
                                            "\" は空か \"/\" で始まり、\"~\" の後は 0 か 1 でなければなりません。");
   }
   return std::move(*tokens);

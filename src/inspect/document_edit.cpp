@@ -19,9 +19,7 @@ namespace {
 
 [[noreturn]] void refuseAt(const std::string& fileName, std::span<const std::string> tokens,
                            const std::string& problem) {
-  const std::string pointer = jsonPointerOf(tokens);
-  throw InputError::inFile(fileName, (pointer.empty() ? std::string("/") : pointer) + ": " + problem,
-                           ErrorKind::jsonEntry);
+  throw InputError::inFile(fileName, jsonPointerInMessage(tokens) + ": " + problem, ErrorKind::jsonEntry);
 }
 
 // A key that a document may have or not: the stored form beside a text, the
@@ -167,7 +165,7 @@ class DocumentEditor {
       return;  // what build refuses, build refuses
     }
     if (!part.samePayloadForm(*old, *now)) {
-      const std::string record = jsonPointerOf(tokens.first(part.depth));
+      const std::string record = jsonPointerInMessage(tokens.first(part.depth));
       refuseAt(fileName_, tokens,
                "番号 " + std::to_string(*now) + " のペイロードは番号 " + std::to_string(*old) +
                    " のものと形が違います。番号とペイロードは、" + record + " 全体を置き換えて一緒に変えてください");
@@ -189,7 +187,8 @@ class DocumentEditor {
   ByteBuffer built(const LocatedPart& part, const JsonValue& json, std::span<const std::string> place) const {
     const std::string text = compactJson(json);
     JsonText jsonText(text);
-    return part.build(jsonText, fileName_, jsonPointerOf(place)).whole();
+    // Paths in messages begin at the part's place; the document's own are "/...".
+    return part.build(jsonText, fileName_, place.empty() ? std::string() : jsonPointerInMessage(place)).whole();
   }
 
   static ByteSplice countSplice(const ListAround& list, std::size_t elements) {

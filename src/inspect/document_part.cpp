@@ -92,8 +92,8 @@ JsonValue jsonOfPart(const LocatedPart& part, ByteSpan bytes) {
 
 void refuseMissingPart(const std::string& fileName, std::span<const std::string> tokens, std::size_t reached,
                        std::optional<std::size_t> elements) {
-  const std::string nearest = reached == 0 ? std::string("/") : jsonPointerOf(tokens.first(reached));
-  std::string problem = jsonPointerOf(tokens) + ": この場所はありません。いちばん近くにあるのは " + nearest;
+  std::string problem = jsonPointerInMessage(tokens) + ": この場所はありません。いちばん近くにあるのは " +
+                        jsonPointerInMessage(tokens.first(reached));
   if (elements) {
     problem += " (要素 " + std::to_string(*elements) + " 個)";
   }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "json/message_text.hpp"
+
 namespace stagegen {
 
 std::optional<std::vector<std::string>> jsonPointerTokens(std::string_view pointer) {
@@ -42,6 +44,14 @@ std::string jsonPointerOf(std::span<const std::string> tokens) {
     }
   }
   return pointer;
+}
+
+std::string jsonPointerInMessage(std::span<const std::string> tokens) {
+  std::string pointer;
+  for (const std::string& token : tokens) {
+    pointer += quotedInMessage(jsonPointerOf(std::span(&token, 1)));
+  }
+  return pointer.empty() ? std::string("/") : pointer;
 }
 
 std::optional<std::size_t> jsonArrayIndex(std::string_view token) {

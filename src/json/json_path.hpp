@@ -56,6 +56,9 @@ class JsonPath {
 std::optional<std::vector<std::string>> jsonPointerTokens(std::string_view pointer);
 // The pointer of `tokens`, escaped: "" for none.
 std::string jsonPointerOf(std::span<const std::string> tokens);
+// The pointer as a message shows it: "/" for the document, each token as
+// quotedInMessage quotes what a user wrote.
+std::string jsonPointerInMessage(std::span<const std::string> tokens);
 // The index that a token names in an array: "0", or digits that do not
 // begin with 0.
 std::optional<std::size_t> jsonArrayIndex(std::string_view token);

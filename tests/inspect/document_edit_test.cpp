@@ -456,6 +456,9 @@ TEST(DocumentEdit, ReadsPointersAsTheStandardSaysAndRefusesOthers) {
     EXPECT_EQ(jsonPointerTokens(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(jsonPointerOf(std::vector<std::string>{"a/b", "~c"}), "/a~1b/~0c");
+  // A message shows what a user wrote without its controls.
+  EXPECT_EQ(jsonPointerInMessage(std::vector<std::string>{"a\tb", "c"}), "/a\\tb/c");
+  EXPECT_EQ(jsonPointerInMessage(std::vector<std::string>{}), "/");
   EXPECT_EQ(jsonArrayIndex("0"), 0U);
   EXPECT_EQ(jsonArrayIndex("17"), 17U);
   for (const char* bad : {"", "01", "-", "1a", "-1", "99999999999999999999999"}) {
