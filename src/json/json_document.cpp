@@ -1,20 +1,35 @@
 #include "json/json_document.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
+#include "codec/input_error.hpp"
 #include "json/json_cursor.hpp"
 #include "json/json_texts.hpp"
 
 namespace stagegen {
 namespace {
 
-JsonValue valueAt(JsonCursor& cursor) {
-  switch (cursor.peek()) {
+// Deeper than any dump (a command's image lines are a dozen levels in), and
+// shallow enough for a value held whole to be made, compared and dropped
+// by recursion.
+constexpr std::size_t deepestLevel = 256;
+
+JsonValue valueAt(JsonCursor& cursor, JsonText& whole, std::size_t depth) {
+  const JsonCursor::Kind kind = cursor.peek();
+  if (depth == deepestLevel && (kind == JsonCursor::Kind::object || kind == JsonCursor::Kind::array)) {
+    const std::uint64_t offset = cursor.mark().offset;
+    const StopPlace stop = stopPlaceOf(whole, &offset);
+    throw InputError::atLine(cursor.fileName(), stop.place.line, stop.place.column,
+                             "配列とオブジェクトの入れ子が深すぎます (" + std::to_string(deepestLevel) + " 段まで)");
+  }
+  switch (kind) {
     case JsonCursor::Kind::object: {
       JsonValue object = JsonValue::object();
       cursor.enterObject();
       while (std::optional<std::string> key = cursor.nextMember()) {
-        object.members().push_back(JsonMember{std::move(*key), valueAt(cursor)});
+        object.members().push_back(JsonMember{std::move(*key), valueAt(cursor, whole, depth + 1)});
       }
       cursor.leaveObject();
       return object;
@@ -23,7 +38,7 @@ JsonValue valueAt(JsonCursor& cursor) {
       JsonValue array = JsonValue::array();
       cursor.enterArray();
       for (std::size_t index = 0; cursor.toElement(index); ++index) {
-        array.elements().push_back(valueAt(cursor));
+        array.elements().push_back(valueAt(cursor, whole, depth + 1));
       }
       cursor.leaveArray();
       return array;
@@ -89,7 +104,7 @@ bool operator==(const JsonValue& first, const JsonValue& second) { return first.
 
 JsonValue jsonValueOf(JsonText& text, const std::string& fileName) {
   JsonCursor cursor(text, fileName);
-  JsonValue value = valueAt(cursor);
+  JsonValue value = valueAt(cursor, text, 0);
   cursor.finish();
   return value;
 }

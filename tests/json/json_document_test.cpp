@@ -90,4 +90,18 @@ TEST(JsonValue, RefusesWhatThePullParserRefuses) {
 }
 
 }  // namespace
+// A value held whole is made by recursion: nesting deeper than any dump is
+// refused at its place, not followed until the stack runs out.
+TEST(JsonValue, RefusesNestingDeeperThanItsLimitAtItsPlace) {
+  const std::string deepest = std::string(256, '[') + std::string(256, ']');
+  EXPECT_TRUE(jsonValueOf(deepest, "x.json").isArray());
+  const std::string deeper = "\n" + std::string(257, '[') + std::string(257, ']');
+  try {
+    jsonValueOf(deeper, "x.json");
+    ADD_FAILURE();
+  } catch (const InputError& error) {
+    EXPECT_STREQ(error.what(), "x.json:2:257: 配列とオブジェクトの入れ子が深すぎます (256 段まで)");
+  }
+}
+
 }  // namespace stagegen
