@@ -751,7 +751,7 @@ void checkStagedocPatch(ByteSpan input) {
                 return " (" + patchFileName + " の /" + std::to_string(index) + ")";
               }).whole();
   } catch (const InputError& error) {
-    checkRefusal(error, patchedFileName, base.size());
+    checkRefusal(error, patchedFileName, base.size(), InputError::problemsShown + 1);
     return;
   }
   readOrRefuse(patchedFileName, patched.size(), [&] { return readRecordFile<Character>(patched, patchedFileName); });

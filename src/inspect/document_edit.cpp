@@ -22,6 +22,50 @@ namespace {
   throw InputError::inFile(fileName, jsonPointerInMessage(tokens) + ": " + problem, ErrorKind::jsonEntry);
 }
 
+// A refusal with each of its lines changed by `change`.
+template <class Change>
+InputError withLinesChanged(const InputError& error, Change&& change) {
+  const std::string_view message = error.what();
+  std::string lines;
+  for (std::size_t start = 0; start <= message.size();) {
+    const std::size_t end = std::min(message.find('\n', start), message.size());
+    lines += lines.empty() ? "" : "\n";
+    lines += change(std::string(message.substr(start, end - start)));
+    start = end + 1;
+  }
+  return InputError::withMessage(error.file(), lines, error.kind());
+}
+
+// A line "file:line:column: ..." of a part's refusal as "file: ...": the
+// text built is the part's JSON as made here, not one that the user wrote,
+// so its lines and columns would point nowhere.
+std::string withoutTextPlace(const std::string& line, const std::string& fileName) {
+  const std::string lead = fileName + ":";
+  if (!line.starts_with(lead)) {
+    return line;
+  }
+  std::size_t at = lead.size();
+  for (int number = 0; number < 2; ++number) {
+    const std::size_t digits = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+      ++at;
+    }
+    if (at == digits || at == line.size() || line[at] != ':') {
+      return line;
+    }
+    ++at;
+  }
+  return fileName + ":" + line.substr(at);
+}
+
+// The refusal of a step, with the step's place behind each of its lines.
+[[noreturn]] void refuseWithPlace(const ToolError& error, const std::string& place) {
+  if (const auto* const input = dynamic_cast<const InputError*>(&error)) {
+    throw withLinesChanged(*input, [&](std::string line) { return line + place; });
+  }
+  throw ToolError(error.status(), std::string(error.what()) + place, error.kind());
+}
+
 // A key that a document may have or not: the stored form beside a text, the
 // bytes behind the record.
 bool isOptionalKey(std::span<const std::string> tokens) {
@@ -188,7 +232,11 @@ class DocumentEditor {
     const std::string text = compactJson(json);
     JsonText jsonText(text);
     // Paths in messages begin at the part's place; the document's own are "/...".
-    return part.build(jsonText, fileName_, place.empty() ? std::string() : jsonPointerInMessage(place)).whole();
+    try {
+      return part.build(jsonText, fileName_, place.empty() ? std::string() : jsonPointerInMessage(place)).whole();
+    } catch (const InputError& error) {
+      throw withLinesChanged(error, [&](const std::string& line) { return withoutTextPlace(line, fileName_); });
+    }
   }
 
   static ByteSplice countSplice(const ListAround& list, std::size_t elements) {
@@ -207,19 +255,6 @@ bool leadsInside(std::span<const std::string> prefix, std::span<const std::strin
 }
 
 ByteBuffer spliced(ByteSpan base, const std::vector<ByteSplice>& splices) { return EditedBytes(base, splices).whole(); }
-
-// The refusal of a step, with the step's place behind its message.
-[[noreturn]] void refuseWithPlace(const ToolError& error, const std::string& place) {
-  if (const auto* const input = dynamic_cast<const InputError*>(&error)) {
-    std::string problem = input->what();
-    const std::string lead = input->file() + ": ";
-    if (problem.starts_with(lead)) {
-      problem.erase(0, lead.size());
-    }
-    throw InputError::inFile(input->file(), problem + place, input->kind());
-  }
-  throw ToolError(error.status(), std::string(error.what()) + place, error.kind());
-}
 
 }  // namespace
 

@@ -81,11 +81,13 @@ struct LocatedPart {
 
 // The bytes of one part of a record file built from its JSON, as build
 // builds the whole file: a BuildMode walk over the part's shape, which
-// `walkPart(walk)` makes; the text's JSON paths begin at `pointer`, the
-// part's place in the document.
+// `walkPart(walk)` makes, going on past mistakes and refusing them together
+// at the end; the text's JSON paths begin at `pointer`, the part's place in
+// the document.
 template <class WalkPart>
 BuiltBytes builtPart(JsonText& text, const std::string& fileName, const std::string& pointer, WalkPart&& walkPart) {
   JsonCursor cursor(text, fileName);
+  cursor.goOnPastMistakes();
   cursor.placeUnder(pointer);
   BuiltBytes bytes;
   Walk<BuildMode> walk(cursor, bytes);

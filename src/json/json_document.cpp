@@ -19,9 +19,8 @@ constexpr std::size_t deepestLevel = 256;
 JsonValue valueAt(JsonCursor& cursor, JsonText& whole, std::size_t depth) {
   const JsonCursor::Kind kind = cursor.peek();
   if (depth == deepestLevel && (kind == JsonCursor::Kind::object || kind == JsonCursor::Kind::array)) {
-    const std::uint64_t offset = cursor.mark().offset;
-    const StopPlace stop = stopPlaceOf(whole, &offset);
-    throw InputError::atLine(cursor.fileName(), stop.place.line, stop.place.column,
+    const TextPlace place = placesOf(whole, {cursor.mark().offset}).front();
+    throw InputError::atLine(cursor.fileName(), place.line, place.column,
                              "配列とオブジェクトの入れ子が深すぎます (" + std::to_string(deepestLevel) + " 段まで)");
   }
   switch (kind) {

@@ -75,7 +75,9 @@ TEST(StagedocEdit, ARefusedEditLeavesTheFileAsItWas) {
       {{"set", "a.cha", "/name", "B"},
        65,
        "a.cha に書く値:1:1: JSON として読めません (構文の誤りか、UTF-8 でないバイトがあります)"},
-      {{"set", "a.cha", "/name", "-7"}, 65, "a.cha: /name: 文字列か {\"sjis\": \"<16 進数>\"} でなければなりません"},
+      {{"set", "a.cha", "/name", "-7"},
+       65,
+       "a.cha: /name: 文字列か {\"sjis\": \"<16 進数>\"} でなければなりませんが、-7 です"},
       {{"patch", "a.cha", "p.json"},
        65,
        "a.cha: /flows/1: この場所はありません。いちばん近くにあるのは /flows (要素 1 個) です (p.json の /1)"},
@@ -144,7 +146,7 @@ TEST(StagedocEdit, ADashIsAStandardStream) {
   EXPECT_EQ(folder.read("b.cha"), characterBytes("B", 2));
   // A JSON from standard input is named so in messages.
   EXPECT_EQ(shellStatus(folder, "printf '{\"format\": \"flow\"}' | " + stagedoc + " build - c.flw 2> e.txt"), 65);
-  EXPECT_EQ(textOf(folder.read("e.txt")), "標準入力: /: キー \"wordA\" がありません\n");
+  EXPECT_EQ(textOf(folder.read("e.txt")).rfind("標準入力:1:1: /: キー \"wordA\" がありません\n", 0), 0U);
   EXPECT_FALSE(folder.exists("c.flw"));
 }
 #endif

@@ -312,6 +312,9 @@ TEST(DocumentEdit, RefusesWhatItCannotDoWithItsReason) {
   const ByteBuffer file = stageFiles().front();
   JsonValue document = dumpOf(file);
   const JsonValue& image = at(document, command + "/payload/image");
+  JsonValue character = at(document, "/palette/characters/0");
+  std::erase_if(character.members(), [](const JsonMember& member) { return member.key == "bytesA"; });
+  const std::string withoutBytesA = compactJson(character);
   const std::string imageElements =
       image.isArray() ? " (要素 " + std::to_string(image.elements().size()) + " 個)" : std::string();
   const std::vector<RefusalCase> cases = {
@@ -351,8 +354,15 @@ TEST(DocumentEdit, RefusesWhatItCannotDoWithItsReason) {
            command + " 全体を置き換えて一緒に変えてください"},
       {R"([{"op": "replace", "path": "/palette/characters/0/byteA", "value": 256}])",
        "f.stg4_1010: /palette/characters/0/byteA: 0 から 255 までの整数でなければなりませんが、256 です"},
-      {R"([{"op": "add", "path": "/palette/characters/0", "value": {"wordA": 1}}])",
+      {R"([{"op": "add", "path": "/palette/characters/0", "value": )" + withoutBytesA + "}]",
        "f.stg4_1010: /palette/characters/0: キー \"bytesA\" がありません"},
+      // Every mistake of a value, in its order, each on a line of its own with
+      // the step's place.
+      {R"([{"op": "replace", "path": "/palette/characters/0/triplets/0", "value": {"shortValue": 1.5}}])",
+       "f.stg4_1010: /palette/characters/0/triplets/0: キー \"firstByte\" がありません" + tail +
+           "\nf.stg4_1010: /palette/characters/0/triplets/0: キー \"secondByte\" がありません" + tail +
+           "\nf.stg4_1010: /palette/characters/0/triplets/0/shortValue: -32768 から 32767 "
+           "までの整数でなければなりませんが、小数 1.5 です"},
       {R"([{"op": "replace", "path": "/palette/characters/0/name", "value": "☃"}])",
        "f.stg4_1010: /palette/characters/0/name: コードページ 932 (Shift_JIS) で表せない文字があります: "
        "「☃」（U+2603）"},
