@@ -91,7 +91,13 @@ BuiltBytes builtPart(JsonText& text, const std::string& fileName, const std::str
   cursor.placeUnder(pointer);
   BuiltBytes bytes;
   Walk<BuildMode> walk(cursor, bytes);
-  walkPart(walk);
+  try {
+    walkPart(walk);
+  } catch (const JsonValueRefused&) {
+    // The part's own value, which no walk around it takes past: what was
+    // noted is the refusal.
+    cursor.refuseNoted();
+  }
   cursor.finish();
   return bytes;
 }

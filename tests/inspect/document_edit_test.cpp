@@ -363,6 +363,8 @@ TEST(DocumentEdit, RefusesWhatItCannotDoWithItsReason) {
            "\nf.stg4_1010: /palette/characters/0/triplets/0: キー \"secondByte\" がありません" + tail +
            "\nf.stg4_1010: /palette/characters/0/triplets/0/shortValue: -32768 から 32767 "
            "までの整数でなければなりませんが、小数 1.5 です"},
+      {R"([{"op": "replace", "path": "/palette/characters/0", "value": [1]}])",
+       "f.stg4_1010: /palette/characters/0: オブジェクトでなければなりませんが、1 個の要素の配列です"},
       {R"([{"op": "replace", "path": "/palette/characters/0/name", "value": "☃"}])",
        "f.stg4_1010: /palette/characters/0/name: コードページ 932 (Shift_JIS) で表せない文字があります: "
        "「☃」（U+2603）"},
