@@ -574,7 +574,10 @@ JsonCursor::ScannedNumber JsonCursor::scanNumber() {
   if (byte() == '-') {
     number.negative = true;
     advance();
-    if (byte() == 'I') {  // -Infinity, said for what it is
+    // -Infinity, said for what it is; a minus before another letter is no
+    // number, which failUnexpected would read as one again.
+    constexpr std::string_view infinity = "-Infinity";
+    if (byte() == 'I' && text_.copy(begin, begin + infinity.size()) == infinity) {
       seek(begin);
       failUnexpected(Expected::value);
     }

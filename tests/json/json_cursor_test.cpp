@@ -445,6 +445,9 @@ TEST(JsonCursor, RefusesWhatNoJsonReaderTakesAtTheFirstMistake) {
       {"[NaN]", "1:2: " + slip + "NaN" + notANumber},
       {"{\"a\": Infinity}", "1:7: " + slip + "Infinity" + notANumber},
       {"-Infinity", "1:1: " + slip + "-Infinity" + notANumber},
+      // Spelt otherwise, a minus and a letter.
+      {"-Inf", "1:2: " + unreadable},
+      {"[-Infinit]", "1:3: " + unreadable},
       {"[Nan]", "1:2: " + unreadable},
       {"-", "1:1: " + unreadable},
       {"-a", "1:2: " + unreadable},
