@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,10 +23,11 @@ using fixtures::redirectedOutputOf;
 using fixtures::runStagedoc;
 using fixtures::TemporaryFolder;
 
-ByteBuffer characterBytes(const std::string& name, std::size_t flows = 1) {
+ByteBuffer characterBytes(const std::string& name, std::size_t flows = 1, std::uint8_t byteA = 0) {
   Character character;
   character.name = name;
   character.flows.resize(flows);
+  character.byteA = byteA;
   return writeRecordFile(character);
 }
 
@@ -34,18 +36,21 @@ std::string textOf(const ByteBuffer& bytes) { return std::string(bytes.begin(), 
 TEST(StagedocEdit, SetAndPatchChangeTheFileAndDumpPathShowsWhatTheyChanged) {
   const TemporaryFolder folder;
   folder.write("a.cha", characterBytes("A", 2));
-  const auto set = runStagedoc({"set", "a.cha", "/name", "\"B\""}, folder.path());
+  // A value without quotes, which a Windows command line would take apart.
+  const auto set = runStagedoc({"set", "a.cha", "/byteA", "7"}, folder.path());
   ASSERT_EQ(set.exitStatus, 0) << set.standardError;
   EXPECT_EQ(set.standardOutput + set.standardError, "");
-  EXPECT_EQ(folder.read("a.cha"), characterBytes("B", 2));
-  const auto shown = runStagedoc({"dump", "--path", "/name", "a.cha"}, folder.path());
+  EXPECT_EQ(folder.read("a.cha"), characterBytes("A", 2, 7));
+  const auto shown = runStagedoc({"dump", "--path", "/byteA", "a.cha"}, folder.path());
   EXPECT_EQ(shown.exitStatus, 0);
-  EXPECT_EQ(shown.standardOutput, "\"B\"\n");
+  EXPECT_EQ(shown.standardOutput, "7\n");
+  const auto name = runStagedoc({"dump", "--path", "/name", "a.cha"}, folder.path());
+  EXPECT_EQ(name.standardOutput, "\"A\"\n");
   folder.write("p.json", fixtures::bytesOf(R"([{"op": "remove", "path": "/flows/1"},
                                                {"op": "replace", "path": "/name", "value": "C"}])"));
   const auto patched = runStagedoc({"patch", "a.cha", "p.json"}, folder.path());
   ASSERT_EQ(patched.exitStatus, 0) << patched.standardError;
-  EXPECT_EQ(folder.read("a.cha"), characterBytes("C", 1));
+  EXPECT_EQ(folder.read("a.cha"), characterBytes("C", 1, 7));
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.cha", "p.json"}));
   // The value at a pointer goes to -o as the dump does.
   ASSERT_EQ(runStagedoc({"dump", "--path", "/flows", "a.cha", "-o", "flows.json"}, folder.path()).exitStatus, 0);
@@ -109,8 +114,8 @@ TEST(StagedocEdit, ADamagedFileIsRefusedAsDumpRefusesIt) {
   folder.write("a.cha", truncated);
   const auto dumped = runStagedoc({"dump", "a.cha"}, folder.path());
   ASSERT_EQ(dumped.exitStatus, 65);
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"dump", "--path", "/name", "a.cha"}, {"set", "a.cha", "/name", "\"B\""}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"dump", "--path", "/name", "a.cha"}, {"set", "a.cha", "/byteA", "1"}}) {
     const auto result = runStagedoc(arguments, folder.path());
     EXPECT_EQ(result.exitStatus, 65) << arguments[0];
     EXPECT_EQ(result.standardError, dumped.standardError) << arguments[0];
