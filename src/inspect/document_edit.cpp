@@ -210,9 +210,12 @@ class DocumentEditor {
     }
     if (!part.samePayloadForm(*old, *now)) {
       const std::string record = jsonPointerInMessage(tokens.first(part.depth));
-      refuseAt(fileName_, tokens,
-               "番号 " + std::to_string(*now) + " のペイロードは番号 " + std::to_string(*old) +
-                   " のものと形が違います。番号とペイロードは、" + record + " 全体を置き換えて一緒に変えてください");
+      std::string problem = "番号 ";
+      problem += std::to_string(*now);
+      problem += " のペイロードは番号 ";
+      problem += std::to_string(*old);
+      problem += " のものと形が違います。番号とペイロードは、" + record + " 全体を置き換えて一緒に変えてください";
+      refuseAt(fileName_, tokens, problem);
     }
   }
   static std::optional<std::int64_t> integerOf(const JsonValue* value) {

@@ -95,7 +95,9 @@ void refuseMissingPart(const std::string& fileName, std::span<const std::string>
   std::string problem = jsonPointerInMessage(tokens) + ": この場所はありません。いちばん近くにあるのは " +
                         jsonPointerInMessage(tokens.first(reached));
   if (elements) {
-    problem += " (要素 " + std::to_string(*elements) + " 個)";
+    problem += " (要素 ";
+    problem += std::to_string(*elements);
+    problem += " 個)";
   }
   throw InputError::inFile(fileName, problem + " です", ErrorKind::jsonEntry);
 }

@@ -174,13 +174,12 @@ class LocateMode : public WalkModeDefaults {
     ++depth_;
     reach(count.elements);
     containers_.push_back(Container{true});
-    const ListAround around{begin, count, [](std::size_t held) {
-                              ByteWriter writer;
-                              const auto size = static_cast<std::int32_t>(held);
-                              StoredCount<List>::write(writer, ListCountView{size, held});
-                              return writer.take();
-                            }};
-    lists_.push_back(around);
+    lists_.push_back(ListAround{begin, count, [](std::size_t held) {
+                                  ByteWriter writer;
+                                  const auto size = static_cast<std::int32_t>(held);
+                                  StoredCount<List>::write(writer, ListCountView{size, held});
+                                  return writer.take();
+                                }});
     elements(count.elements);
     if (!found_ && toListEnd_ && depth_ + 1 == tokens_.size() &&
         (tokens_[depth_] == "-" || jsonArrayIndex(tokens_[depth_]) == count.elements)) {
@@ -188,7 +187,7 @@ class LocateMode : public WalkModeDefaults {
       found(PartKind::listEnd, depth_ + 1, cursor_.offset(),
             [label](auto& walk) { walk.walkValue(label, shapeOf<typename StoredCount<List>::Element>()); });
       part_.end = part_.begin;
-      part_.list = around;
+      part_.list = lists_.back();
     }
     lists_.pop_back();
     containers_.pop_back();

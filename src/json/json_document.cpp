@@ -20,8 +20,12 @@ JsonValue valueAt(JsonCursor& cursor, JsonText& whole, std::size_t depth) {
   const JsonCursor::Kind kind = cursor.peek();
   if (depth == deepestLevel && (kind == JsonCursor::Kind::object || kind == JsonCursor::Kind::array)) {
     const TextPlace place = placesOf(whole, {cursor.mark().offset}).front();
-    throw InputError::atLine(cursor.fileName(), place.line, place.column,
-                             "配列とオブジェクトの入れ子が深すぎます (" + std::to_string(deepestLevel) + " 段まで)");
+    // Appended, not joined to a temporary (which GCC 12's optimiser takes
+    // for an overlap).
+    std::string problem = "配列とオブジェクトの入れ子が深すぎます (";
+    problem += std::to_string(deepestLevel);
+    problem += " 段まで)";
+    throw InputError::atLine(cursor.fileName(), place.line, place.column, problem);
   }
   switch (kind) {
     case JsonCursor::Kind::object: {

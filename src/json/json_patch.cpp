@@ -73,7 +73,8 @@ std::vector<JsonPatchStep> jsonPatchSteps(const JsonValue& patch, const std::str
   std::vector<JsonPatchStep> steps;
   for (std::size_t index = 0; index < patch.elements().size(); ++index) {
     const JsonValue& operation = patch.elements()[index];
-    const std::string place = "/" + std::to_string(index);
+    std::string place = "/";
+    place += std::to_string(index);
     if (!operation.isObject()) {
       refuse(fileName, place, "操作はオブジェクトでなければなりません");
     }
