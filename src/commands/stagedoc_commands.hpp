@@ -19,10 +19,10 @@ inline constexpr const char* standardStreamName = "-";
 
 // Writes the file as JSON, to `output` (replaced atomically, or written
 // through to a device, a pipe or a standard stream there; "-" is standard
-// output) or to standard output. A file that is not in canonical form is
-// dumped all the same, with one line on standard error that says where it
-// first differs from its rewritten form. With `pointer` (a JSON pointer),
-// only the value there, as a document of its own.
+// output) or to standard output. Bytes that the canonical writer would not
+// write are in the text beside the values they belong to, so that building
+// the text gives the file back. With `pointer` (a JSON pointer), only the
+// value there, as a document of its own.
 void dumpDocument(const std::string& input, std::optional<DocumentFormat> format,
                   const std::optional<std::string>& output, const std::optional<std::string>& pointer = std::nullopt);
 
