@@ -352,9 +352,4 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
   return EditedBytes(bytes, std::move(pending), std::move(owned));
 }
 
-JsonValue documentValueAt(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
-                          std::span<const std::string> tokens) {
-  return DocumentEditor(fileName, format).valueAt(bytes, tokens);
-}
-
 }  // namespace stagegen

@@ -53,8 +53,4 @@ EditedBytes patchedBytes(ByteSpan bytes, const std::string& fileName, DocumentFo
                          std::span<const JsonPatchStep> steps,
                          const std::function<std::string(std::size_t)>& stepPlace);
 
-// The value at the pointer of the file's document, as its dump holds it.
-JsonValue documentValueAt(ByteSpan bytes, const std::string& fileName, DocumentFormat format,
-                          std::span<const std::string> tokens);
-
 }  // namespace stagegen
