@@ -36,28 +36,6 @@ InputError withLinesChanged(const InputError& error, Change&& change) {
   return InputError::withMessage(error.file(), lines, error.kind());
 }
 
-// A line "file:line:column: ..." of a part's refusal as "file: ...": the
-// text built is the part's JSON as made here, not one that the user wrote,
-// so its lines and columns would point nowhere.
-std::string withoutTextPlace(const std::string& line, const std::string& fileName) {
-  const std::string lead = fileName + ":";
-  if (!line.starts_with(lead)) {
-    return line;
-  }
-  std::size_t at = lead.size();
-  for (int number = 0; number < 2; ++number) {
-    const std::size_t digits = at;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
-      ++at;
-    }
-    if (at == digits || at == line.size() || line[at] != ':') {
-      return line;
-    }
-    ++at;
-  }
-  return fileName + ":" + line.substr(at);
-}
-
 // The refusal of a step, with the step's place behind each of its lines.
 [[noreturn]] void refuseWithPlace(const ToolError& error, const std::string& place) {
   if (const auto* const input = dynamic_cast<const InputError*>(&error)) {
@@ -235,11 +213,7 @@ class DocumentEditor {
     const std::string text = compactJson(json);
     JsonText jsonText(text);
     // Paths in messages begin at the part's place; the document's own are "/...".
-    try {
-      return part.build(jsonText, fileName_, place.empty() ? std::string() : jsonPointerInMessage(place)).whole();
-    } catch (const InputError& error) {
-      throw withLinesChanged(error, [&](const std::string& line) { return withoutTextPlace(line, fileName_); });
-    }
+    return part.build(jsonText, fileName_, place.empty() ? std::string() : jsonPointerInMessage(place)).whole();
   }
 
   static ByteSplice countSplice(const ListAround& list, std::size_t elements) {

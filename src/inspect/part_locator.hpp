@@ -83,12 +83,14 @@ struct LocatedPart {
 // builds the whole file: a BuildMode walk over the part's shape, which
 // `walkPart(walk)` makes, going on past mistakes and refusing them together
 // at the end; the text's JSON paths begin at `pointer`, the part's place in
-// the document.
+// the document, and its lines and columns are not told, since the text is
+// the program's own.
 template <class WalkPart>
 BuiltBytes builtPart(JsonText& text, const std::string& fileName, const std::string& pointer, WalkPart&& walkPart) {
   JsonCursor cursor(text, fileName);
   cursor.goOnPastMistakes();
   cursor.placeUnder(pointer);
+  cursor.problems().omitTextPlaces();
   BuiltBytes bytes;
   Walk<BuildMode> walk(cursor, bytes);
   try {

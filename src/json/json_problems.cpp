@@ -59,7 +59,8 @@ InputError JsonProblems::error(JsonText& text) const {
     if (problem.other) {
       worded += placeOf(*problem.other).text() + problem.behindOther;
     }
-    lines.push_back(InputError::atLine(fileName_, place.line, place.column, worded).what());
+    lines.push_back(textPlaces_ ? InputError::atLine(fileName_, place.line, place.column, worded).what()
+                                : InputError::inFile(fileName_, worded).what());
   }
   return InputError::ofProblems(fileName_, lines, count_);
 }

@@ -34,6 +34,10 @@ class JsonProblems {
 
   std::size_t count() const noexcept { return count_; }
 
+  // Lines without "line:column", for a text that the program made itself,
+  // whose lines and columns would point nowhere for the user.
+  void omitTextPlaces() noexcept { textPlaces_ = false; }
+
   // The refusal of them all (at least one).
   InputError error(JsonText& text) const;
 
@@ -52,6 +56,7 @@ class JsonProblems {
   std::string fileName_;
   mutable std::vector<Problem> kept_;  // the first of them in the text, and any noted since
   std::size_t count_ = 0;
+  bool textPlaces_ = true;
 };
 
 }  // namespace stagegen
