@@ -119,6 +119,13 @@ TEST(JsonBuildMessages, SayWhereEachMistakeIsAndWhatIsThere) {
       {"a command number of the wrong kind",
        edited({{"\"commandNumber\": 3", "\"commandNumber\": \"3\", \"payload\": 1"}}),
        "f.json:15:24: /commands/0/commandNumber: -128 から 127 までの整数でなければなりませんが、文字列 \"3\" です"},
+      // Only the refused number's payload is passed by: the next command's is read.
+      {"a command behind one whose number was refused",
+       edited({{"\"commandNumber\": 3\n    }",
+                "\"commandNumber\": \"3\"\n    },\n    "
+                "{\"headValue\": 0, \"headByte\": 0, \"commandNumber\": 3, \"payload\": 1}"}}),
+       "f.json:15:24: /commands/0/commandNumber: -128 から 127 までの整数でなければなりませんが、文字列 \"3\" です\n"
+       "f.json:17:57: /commands/1/payload: 不明なキーです"},
       // A key missing from an object left at a mistake behind it is told too.
       {"a missing key in a payload refused behind it",
        edited({{"\"commandNumber\": 3", "\"commandNumber\": 17, \"payload\": {\"image\": \"" + std::string(176, '0') +
