@@ -17,18 +17,13 @@
 
 #include "bench_stages.hpp"
 #include "files/host_file.hpp"
+#include "median.hpp"
 #include "palette/palette_files.hpp"
 #include "palette_folder.hpp"
 #include "peak_memory.hpp"
 
 namespace stagegen::bench {
 namespace {
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The example folder with its template stage grown to `mebibytes` MiB, made
 // on first use and kept for the run.

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "bench_stages.hpp"
+#include "median.hpp"
 #include "peak_memory.hpp"
 
 namespace stagegen::bench {
 namespace {
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Each iteration runs `set` of the middle character's name and a durable
 // copy of the stage right after one another (the copy first in every second

@@ -33,14 +33,13 @@ constexpr std::size_t helpColumns = 84;
 
 }  // namespace
 
-std::string_view formatName(DocumentFormat format) {
-  for (const DocumentFormatEntry& entry : documentFormats) {
-    if (entry.format == format) {
-      return entry.name;
-    }
-  }
-  return {};
+const DocumentFormatEntry& formatEntry(DocumentFormat format) {
+  // Every format is in the list.
+  return *std::find_if(documentFormats.begin(), documentFormats.end(),
+                       [&](const DocumentFormatEntry& entry) { return entry.format == format; });
 }
+
+std::string_view formatName(DocumentFormat format) { return formatEntry(format).name; }
 
 std::optional<DocumentFormat> formatNamed(std::string_view name) {
   for (const DocumentFormatEntry& entry : documentFormats) {

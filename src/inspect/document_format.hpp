@@ -48,6 +48,7 @@ inline constexpr const char* documentBytesBehindKey = "bytesBehind";
 
 // "stage", "character", "flow", "worldmap", "stageevent": the names of
 // --format and of the dumps' "format" key.
+const DocumentFormatEntry& formatEntry(DocumentFormat format);
 std::string_view formatName(DocumentFormat format);
 std::optional<DocumentFormat> formatNamed(std::string_view name);
 // "stage|character|flow|worldmap|stageevent", for messages.

@@ -228,22 +228,28 @@ std::optional<std::size_t> JsonCursor::earlierMember(const Level& level, std::st
   return static_cast<std::size_t>(found - level.members.begin());
 }
 
+bool JsonCursor::takeEarlierMember(Level& level, std::string_view key) {
+  if (level.untaken == 0) {
+    return false;
+  }
+  const std::optional<std::size_t> earlier = earlierMember(level, key);
+  if (!earlier || level.members[*earlier].taken) {
+    return false;
+  }
+  Member& member = level.members[*earlier];
+  member.taken = true;
+  --level.untaken;
+  level.current = *earlier;
+  level.atFrontier = false;
+  seek(member.valueOffset);
+  return true;
+}
+
 bool JsonCursor::findMember(std::string_view key) {
   const std::size_t at = depth_ - 1;
   syncFrontier(levels_[at]);
-  if (levels_[at].untaken > 0) {
-    Level& level = levels_[at];
-    if (const std::optional<std::size_t> earlier = earlierMember(level, key)) {
-      Member& member = level.members[*earlier];
-      if (!member.taken) {
-        member.taken = true;
-        --level.untaken;
-        level.current = *earlier;
-        level.atFrontier = false;
-        seek(member.valueOffset);
-        return true;
-      }
-    }
+  if (takeEarlierMember(levels_[at], key)) {
+    return true;
   }
   while (!levels_[at].closed && scanMember(levels_[at])) {
     Level& level = levels_[at];
@@ -262,19 +268,8 @@ bool JsonCursor::findMember(std::string_view key) {
 bool JsonCursor::findNearMember(std::string_view key) {
   const std::size_t at = depth_ - 1;
   syncFrontier(levels_[at]);
-  if (levels_[at].untaken > 0) {
-    Level& level = levels_[at];
-    if (const std::optional<std::size_t> earlier = earlierMember(level, key)) {
-      Member& member = level.members[*earlier];
-      if (!member.taken) {
-        member.taken = true;
-        --level.untaken;
-        level.current = *earlier;
-        level.atFrontier = false;
-        seek(member.valueOffset);
-        return true;
-      }
-    }
+  if (takeEarlierMember(levels_[at], key)) {
+    return true;
   }
   if (levels_[at].closed || !scanMember(levels_[at])) {
     return false;

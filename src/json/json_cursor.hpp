@@ -176,6 +176,9 @@ class JsonCursor {
   void syncFrontier(Level& level);
   bool scanMember(Level& level);
   std::optional<std::size_t> earlierMember(const Level& level, std::string_view key) const;
+  // Places the position on the value of `key` among the members read so far
+  // and not yet asked for, if it is there.
+  bool takeEarlierMember(Level& level, std::string_view key);
   void addMember(Level& level);
   void skipLiteral();
   void readHexEscape(std::uint32_t& codePoint);

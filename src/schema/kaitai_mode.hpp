@@ -17,7 +17,7 @@
 #include "codec/stored_form.hpp"
 #include "codec/stored_outline.hpp"
 #include "codec/walk.hpp"
-#include "schema/kaitai_spec.hpp"
+#include "schema/kaitai_file.hpp"
 
 namespace stagegen {
 

@@ -1,7 +1,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "schema/kaitai_spec.hpp"
+#include "schema/kaitai_file.hpp"
 
 namespace stagegen {
 namespace {
@@ -84,20 +84,20 @@ std::string kaitaiId(std::string_view name) {
   return id;
 }
 
-std::string kaitaiYaml(const KaitaiSpec& spec) {
+std::string kaitaiYaml(const KaitaiFile& ksy) {
   std::string out;
   out += "meta:\n";
-  out += "  id: " + spec.id + "\n";
-  out += "  title: " + spec.title + "\n";
-  out += "  file-extension: " + scalar(spec.fileExtension) + "\n";
+  out += "  id: " + ksy.id + "\n";
+  out += "  title: " + ksy.title + "\n";
+  out += "  file-extension: " + scalar(ksy.fileExtension) + "\n";
   out += "  ks-version: '0.11'\n";
   out += "  endian: le\n";
-  out += "  encoding: " + spec.encoding + "\n";
-  writeDoc(out, spec.root.doc, "");
-  writeSeq(out, spec.root.seq, "");
-  if (!spec.types.empty()) {
+  out += "  encoding: " + ksy.encoding + "\n";
+  writeDoc(out, ksy.root.doc, "");
+  writeSeq(out, ksy.root.seq, "");
+  if (!ksy.types.empty()) {
     out += "types:\n";
-    for (const KaitaiType& type : spec.types) {
+    for (const KaitaiType& type : ksy.types) {
       out += "  " + type.name + ":\n";
       writeDoc(out, type.doc, "    ");
       writeSeq(out, type.seq, "    ");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,8 +9,6 @@
 #include <sys/wait.h>
 #endif
 
-#include "chara/character.hpp"
-#include "codec/record_file.hpp"
 #include "stagedoc_runner.hpp"
 #include "support/byte_builder.hpp"
 #include "support/temporary_folder.hpp"
@@ -19,19 +16,11 @@
 namespace stagegen {
 namespace {
 
+using fixtures::characterBytes;
 using fixtures::redirectedOutputOf;
 using fixtures::runStagedoc;
 using fixtures::TemporaryFolder;
-
-ByteBuffer characterBytes(const std::string& name, std::size_t flows = 1, std::uint8_t byteA = 0) {
-  Character character;
-  character.name = name;
-  character.flows.resize(flows);
-  character.byteA = byteA;
-  return writeRecordFile(character);
-}
-
-std::string textOf(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using fixtures::textOf;
 
 TEST(StagedocEdit, SetAndPatchChangeTheFileAndDumpPathShowsWhatTheyChanged) {
   const TemporaryFolder folder;

@@ -27,18 +27,11 @@
 namespace stagegen {
 namespace {
 
+using fixtures::characterBytes;
 using fixtures::redirectedOutputOf;
 using fixtures::runStagedoc;
 using fixtures::TemporaryFolder;
-
-ByteBuffer characterBytes(const std::string& name) {
-  Character character;
-  character.name = name;
-  character.flows.resize(1);
-  return writeRecordFile(character);
-}
-
-std::string textOf(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using fixtures::textOf;
 
 TEST(StagedocProgramTest, TellsItsVersionAndHowToUseIt) {
   const TemporaryFolder folder;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "records/payload_layouts.hpp"
-#include "schema/kaitai_spec.hpp"
+#include "schema/kaitai_file.hpp"
 
 namespace stagegen {
 namespace {

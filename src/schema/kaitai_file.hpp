@@ -34,7 +34,7 @@ struct KaitaiType {
   friend bool operator==(const KaitaiType&, const KaitaiType&) = default;
 };
 
-struct KaitaiSpec {
+struct KaitaiFile {
   std::string id;
   std::string title;
   std::string fileExtension;
@@ -53,6 +53,6 @@ std::string kaitaiId(std::string_view name);
 
 // The YAML text of the description, with the meta, the root's doc and seq,
 // then the types.
-std::string kaitaiYaml(const KaitaiSpec& spec);
+std::string kaitaiYaml(const KaitaiFile& ksy);
 
 }  // namespace stagegen
